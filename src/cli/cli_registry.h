@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace folia {
-struct ProjectSettings;
-}
+#include "startup/project_settings.h"
 
 namespace folia::cli {
 
@@ -30,6 +28,9 @@ struct CheckReport {
 using ProjectCheck = std::function<void(const ProjectSettings& project, CheckReport& report)>;
 bool RegisterCheck(const std::string& name, ProjectCheck check);
 const std::vector<std::pair<std::string, ProjectCheck>>& Checks();
+
+// The loader's calls into later subsystems, filled by those subsystems' files in this folder.
+ProjectLoadSteps& ToolLoadSteps();
 
 // Loads a project for a subcommand: temp folder under the per-user cache, removed at exit.
 // Throws folia::Error with the message when the project file is broken.

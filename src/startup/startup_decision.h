@@ -9,11 +9,11 @@
 namespace folia {
 
 enum class StartupAction {
-    OpenProject,        // open `path`
-    EndWithMessage,     // show `message` titled `title`, then end
-    EndSilently,        // end without a message
-    SearchCdroms,       // FindProjectFile(false)
-    SearchProgramFolder // FindProjectFile(true)
+    OpenProject,         // open `path`
+    EndWithMessage,      // show `message` titled `title`, then end
+    EndSilently,         // end without a message
+    SearchCdroms,        // FindProjectFile(false)
+    SearchProgramFolder  // FindProjectFile(true)
 };
 
 struct StartupDecision {

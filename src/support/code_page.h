@@ -13,9 +13,11 @@ void SetProjectCodePage(const std::string& name);
 
 bool IsValidUtf8(const std::string& bytes);
 // Converts bytes in the code page to UTF-8 (bytes with no mapping become U+FFFD).
-std::string CodePageToUtf8(const std::string& bytes, const std::string& codePage = ProjectCodePage());
+std::string CodePageToUtf8(const std::string& bytes,
+                           const std::string& codePage = ProjectCodePage());
 // Converts UTF-8 to the code page (characters with no mapping become "?").
-std::string Utf8ToCodePage(const std::string& utf8, const std::string& codePage = ProjectCodePage());
+std::string Utf8ToCodePage(const std::string& utf8,
+                           const std::string& codePage = ProjectCodePage());
 // Page text as UTF-8: valid UTF-8 stays as it is, anything else is read in the code page.
 std::string PageTextToUtf8(const std::string& bytes);
 

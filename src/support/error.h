@@ -8,14 +8,14 @@
 namespace folia {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message, long number = 0, std::string source = {})
         : std::runtime_error(message), number_(number), source_(std::move(source)) {}
 
     long Number() const { return number_; }
     const std::string& Source() const { return source_; }
 
-private:
+  private:
     long number_;
     std::string source_;
 };

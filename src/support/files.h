@@ -36,13 +36,14 @@ std::vector<std::string> ListFiles(const std::string& folder);
 // which every routine also accepts as a separator when the text holds no "\".
 std::string GetParentFolder(const std::string& path);
 std::string GetFileExtension(const std::string& path);
-std::string GetFileName(const std::string& path, bool acceptSlash = false,
-                        bool stripQuery = false);
+std::string GetFileName(const std::string& path, bool acceptSlash = false, bool stripQuery = false);
 std::string GetBaseName(const std::string& path);
 // A new, empty, uniquely named file in the system temporary folder; "" on failure.
 std::string GetTempFileName(const std::string& prefix);
 std::string UrlDecode(const std::string& text);
-inline long ClampToZero(long value) { return value < 0 ? 0 : value; }
+inline long ClampToZero(long value) {
+    return value < 0 ? 0 : value;
+}
 
 // Joins a folder and a name with one "/".
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -8,7 +8,7 @@
 namespace folia {
 
 class ReaderSettings {
-public:
+  public:
     // Loads folia.ini from the user config folder (FOLIA_HOME aware).
     static ReaderSettings& Instance();
 
@@ -19,7 +19,7 @@ public:
     // Writes the file back through a temporary file and a rename.
     void Save() const;
 
-private:
+  private:
     std::string path_;
     std::map<std::string, std::map<std::string, std::string>> values_;
 };

@@ -19,7 +19,7 @@ struct UserFolders {
     // Creates the per-user folders (mode 0700) when missing.
     void Ensure() const;
 
-    std::string GoFile() const;          // clientgo.ezg
+    std::string GoFile() const;               // clientgo.ezg
     std::string UserSignatureFolder() const;  // UsrBin
     // A file the format keeps beside the program: the per-user copy when it exists, else the
     // program folder's.

@@ -14,7 +14,7 @@ enum class MessageResult { Ok, Cancel, Yes, No };
 inline constexpr const char* kApplicationTitle = "Folia Reader";
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     virtual MessageResult ShowMessage(const std::string& text, const std::string& title,
@@ -32,7 +32,7 @@ public:
 
 // Prints messages to standard error and a progress line when standard error is a terminal.
 class ConsoleUserInterface : public UserInterface {
-public:
+  public:
     MessageResult ShowMessage(const std::string& text, const std::string& title,
                               MessageButtons buttons, MessageIcon icon) override;
     void ShowProgress(const std::string& text) override;
@@ -40,14 +40,14 @@ public:
     void HideProgress() override;
     void SetBusyPointer(bool) override {}
 
-private:
+  private:
     std::string progressText_;
     bool progressLineOpen_ = false;
 };
 
 // Answers every question with OK and forgets everything: for callers that report by other means.
 class SilentUserInterface : public UserInterface {
-public:
+  public:
     MessageResult ShowMessage(const std::string&, const std::string&, MessageButtons,
                               MessageIcon) override {
         return MessageResult::Ok;

@@ -23,7 +23,7 @@ struct XmlParseError {
 
 // Owns one libxml2 document. An empty document has no document element.
 class XmlDocument {
-public:
+  public:
     XmlDocument() = default;
     explicit XmlDocument(xmlDocPtr doc) : doc_(doc, &xmlFreeDoc) {}
 
@@ -38,7 +38,7 @@ public:
     // Throws folia::Error naming the file when it cannot be written.
     void Save(const std::string& path) const;
 
-private:
+  private:
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc_{nullptr, &xmlFreeDoc};
     std::optional<XmlParseError> parseError_;
 };
@@ -74,9 +74,9 @@ xmlNodePtr xFindOrAddKeyed(xmlDocPtr doc, xmlNodePtr parent, const std::string& 
 
 // The element children of a node, in document order (skips text, comments ...).
 class ElementRange {
-public:
+  public:
     class iterator {
-    public:
+      public:
         explicit iterator(xmlNodePtr n) : n_(n) { skip(); }
         xmlNodePtr operator*() const { return n_; }
         iterator& operator++() {
@@ -86,7 +86,7 @@ public:
         }
         bool operator!=(const iterator& o) const { return n_ != o.n_; }
 
-    private:
+      private:
         void skip() {
             while (n_ && n_->type != XML_ELEMENT_NODE) n_ = n_->next;
         }
@@ -96,10 +96,12 @@ public:
     iterator begin() const { return iterator(first_); }
     iterator end() const { return iterator(nullptr); }
 
-private:
+  private:
     xmlNodePtr first_;
 };
-inline ElementRange ChildElements(xmlNodePtr parent) { return ElementRange(parent); }
+inline ElementRange ChildElements(xmlNodePtr parent) {
+    return ElementRange(parent);
+}
 
 // Strict conversions: the empty string gives false / 0; text that is not a valid value throws
 // folia::Error with the given context ("file: element") in its message.

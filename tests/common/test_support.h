@@ -10,7 +10,7 @@ namespace folia::test {
 
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ public:
     std::string Write(const std::string& relative, const std::string& bytes) const;
     std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -33,7 +33,7 @@ struct RecordedMessage {
 
 // Remembers every message and progress text; answers with `answer`.
 class RecordingUserInterface : public UserInterface {
-public:
+  public:
     MessageResult ShowMessage(const std::string& text, const std::string& title,
                               MessageButtons buttons, MessageIcon) override {
         messages.push_back({text, title, buttons});

@@ -1,0 +1,243 @@
+#include "support/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/code_page.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+
+namespace fs = std::filesystem;
+
+namespace folia {
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool CreateFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::create_directory(path, ec) || FolderExists(path);
+}
+
+std::string ffgetFileAsString(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WriteFileAsString(const std::string& path, const std::string& text) {
+    try {
+        WriteFileAtomically(path, text + "\r\n");
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    fs::path target(path);
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) throw Error("Cannot write " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            throw Error("Cannot write " + path + ": " + std::strerror(err));
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(pattern.c_str());
+        throw Error("Cannot write " + path + ": " + std::strerror(err));
+    }
+    if (::rename(pattern.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(pattern.c_str());
+        throw Error("Cannot replace " + path + ": " + std::strerror(err));
+    }
+}
+
+bool CopyFile(const std::string& source, const std::string& destination, bool overwrite) {
+    std::error_code ec;
+    auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    return fs::copy_file(source, destination, options, ec) && !ec;
+}
+
+bool DeleteFile(const std::string& path, bool force) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    if (!force && ::access(path.c_str(), W_OK) != 0) return false;  // read-only
+    return fs::remove(path, ec);
+}
+
+bool DeleteFolder(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) return false;
+    return fs::remove_all(path, ec) > 0 && !ec;
+}
+
+void ffCopyAllSubFolders(const std::string& source, const std::string& destination) {
+    std::error_code ec;
+    if (!FolderExists(destination)) CreateFolder(destination);
+    for (const auto& entry : fs::directory_iterator(source, ec)) {
+        if (!entry.is_directory(ec)) continue;
+        fs::path target = fs::path(destination) / entry.path().filename();
+        fs::create_directory(target, ec);
+        fs::copy(entry.path(), target,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
+    DebugLog("ffCopyAllSubFolders completed successfully");
+}
+
+void ClearAttributesInTree(const std::string& folder, bool recurse) {
+    std::error_code ec;
+    if (!FolderExists(folder)) return;
+    auto clear = [&](const fs::directory_entry& e) {
+        if (e.is_regular_file(ec))
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, ec);
+    };
+    if (recurse) {
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec)) clear(e);
+    } else {
+        for (const auto& e : fs::directory_iterator(folder, ec)) clear(e);
+    }
+}
+
+int CountFilesWithExtension(const std::string& folder, const std::string& extension) {
+    std::error_code ec;
+    int count = 0;
+    if (!FolderExists(folder)) return 0;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && GetFileExtension(e.path().filename().string()) == extension)
+            ++count;
+    return count;
+}
+
+bool FileDateModified(const std::string& path, FileTime& date) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    date = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(
+               std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+    return true;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+// The last separator: "\" as in publication files, else the native "/".
+size_t LastSeparator(const std::string& path) {
+    size_t p = path.rfind('\\');
+    return p != std::string::npos ? p : path.rfind('/');
+}
+}  // namespace
+
+std::string GetParentFolder(const std::string& path) {
+    size_t p = LastSeparator(path);
+    return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+std::string GetFileExtension(const std::string& path) {
+    size_t sep = LastSeparator(path);
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return {};
+    return path.substr(dot + 1);
+}
+
+std::string GetFileName(const std::string& path, bool acceptSlash, bool stripQuery) {
+    size_t p = path.rfind('\\');
+    if (p == std::string::npos) p = path.rfind('/');
+    (void)acceptSlash;  // "/" is the native separator: always accepted
+    size_t start = p == std::string::npos ? 0 : p + 1;
+    size_t q = std::string::npos;
+    if (stripQuery) q = path.find('?', start);
+    if (q == std::string::npos) q = path.size();
+    return path.substr(start, q - start);
+}
+
+std::string GetBaseName(const std::string& path) {
+    std::string name = GetFileName(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string GetTempFileName(const std::string& prefix) {
+    const char* dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = std::getenv("TEMP");
+    if (!dir || !*dir) dir = std::getenv("TMP");
+    if (!dir || !*dir) dir = "/tmp";
+    std::string pattern = std::string(dir) + "/" + prefix + "XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+std::string UrlDecode(const std::string& text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            bytes += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+                   hex(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    // Escapes name bytes: UTF-8 from the HTML engine, or the project's code page.
+    return PageTextToUtf8(bytes);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace folia
