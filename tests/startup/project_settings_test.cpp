@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "startup/project_settings.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace folia {
+namespace {
+
+std::string Required(const std::string& replaceName = "", const std::string& replacement = "") {
+    const std::pair<std::string, std::string> elements[] = {
+        {"ezpHasDBsources", "False"}, {"ezpDescription", "d"}, {"ezpName", "Demo"},
+        {"ezpStartupFile", "start.ezs"}, {"ezpSearchPage", ""}, {"tlbrShowToolTips", "True"},
+        {"tlbrVisible", "1"}, {"tlbrBorderStyle", "0"}, {"tlbrStyle", "1"},
+        {"tlbrTextAlign", "0"}, {"tlbrMaskBlue", "255"}, {"tlbrMaskGreen", "0"},
+        {"tlbrMaskRed", "255"}};
+    std::string xml;
+    for (const auto& [name, value] : elements) {
+        if (name == replaceName) {
+            xml += replacement;
+            continue;
+        }
+        xml += "<" + name + ">" + value + "</" + name + ">";
+    }
+    return xml;
+}
+
+std::string Project(const std::string& body) { return "<anyRoot>" + body + "</anyRoot>"; }
+
+TEST(ProjectFile, ReadsSettingsDefaultsAndDerivedFolders) {
+    test::TempDir dir;
+    std::string path = dir.Write(
+        "proj/demo.ezp",
+        Project(Required() + "<wsoSizeMode>Maximized</wsoSizeMode><ezpName>Second</ezpName>"
+                             "<ezpSplashScreenAllowClick></ezpSplashScreenAllowClick>"
+                             "<wsoHeight></wsoHeight><wsoWidth>640</wsoWidth>"
+                             "<higBase><a><BGcolor>#FF0000</BGcolor></a><b><FontColor>#0000FF</FontColor></b>"
+                             "<c/></higBase>"));
+    ProjectSettings s = ReadProjectFile(path, dir / "temp");
+    EXPECT_EQ(s.Name, "Demo");  // the first of two wins
+    EXPECT_FALSE(s.HasDBsources);
+    EXPECT_TRUE(s.ToolbarVisible);
+    EXPECT_EQ(s.ToolbarMaskBlue, 255);
+    EXPECT_FALSE(s.SplashScreenAllowClick);  // present but empty
+    EXPECT_EQ(s.WindowHeight, 0);
+    EXPECT_EQ(s.WindowWidth, 640);
+    EXPECT_EQ(s.WindowSizeMode, "Maximized");  // kept exactly
+    EXPECT_EQ(s.HighlightColours[0].BGcolor, "#FF0000");
+    EXPECT_EQ(s.HighlightColours[1].FontColor, "#0000FF");
+    EXPECT_EQ(s.HighlightColours[2].BGcolor, "");
+    EXPECT_EQ(s.RootFolder, dir / "proj");
+    EXPECT_EQ(s.ConfigFolder, dir / "proj/config");
+    EXPECT_EQ(s.LibraryFolder, dir / "proj/library");
+    EXPECT_EQ(s.DbFolder, dir / "proj/db");
+    EXPECT_EQ(s.PagesFolder, dir / "proj/pages");
+    EXPECT_EQ(s.TempFolder, dir / "temp");
+    EXPECT_EQ(s.ProjectFile, path);
+}
+
+TEST(ProjectFile, BrokenFilesNameTheFileAndTheElement) {
+    std::string tooMany = "<higBase>";
+    for (int i = 0; i < 11; ++i) tooMany += "<c><BGcolor>#000000</BGcolor></c>";
+    tooMany += "</higBase>";
+    struct Case {
+        std::string xml;
+        std::string element;
+    } cases[] = {
+        {Project(Required("ezpName")), "ezpName"},
+        {Project(Required("tlbrVisible", "<tlbrVisible></tlbrVisible>")), "tlbrVisible"},
+        {Project(Required("tlbrVisible", "<tlbrVisible>perhaps</tlbrVisible>")), "tlbrVisible"},
+        {Project(Required("tlbrStyle", "<tlbrStyle>40000</tlbrStyle>")), "tlbrStyle"},
+        {Project(Required() + "<wsoWidth>wide</wsoWidth>"), "wsoWidth"},
+        {Project(Required() + "<ssetDoNotUseCustom>nope</ssetDoNotUseCustom>"), "ssetDoNotUseCustom"},
+        {Project(Required() + tooMany), "higBase"},
+        {"<anyRoot><ezpName>unclosed</anyRoot>", "line"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        std::string path = dir.Write("broken.ezp", c.xml);
+        try {
+            ReadProjectFile(path, dir / "temp");
+            ADD_FAILURE() << "accepted a project file without a valid " << c.element;
+        } catch (const Error& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.element), std::string::npos) << message;
+        }
+    }
+    EXPECT_THROW(ReadProjectFile(dir / "missing.ezp", dir / "temp"), Error);
+}
+
+TEST(ProjectFile, LoadRunsItsStepsInOrderAndPreparesTheTemporaryFolder) {
+    test::TempDir dir;
+    std::string path = dir.Write("proj/demo.ezp", Project(Required()));
+    dir.Write("proj/library/Demo.css", "body{}");
+    dir.Write("temp/old-result0000.htm", "stale");
+    std::vector<std::string> order;
+    ProjectLoadSteps steps;
+    steps.loadDatabaseSources = [&](const ProjectSettings& s) {
+        order.push_back("db");
+        EXPECT_TRUE(FileExists(s.TempFolder + "/old-result0000.htm"));  // not emptied yet
+    };
+    steps.loadReplacementWords = [&](const ProjectSettings& s) {
+        order.push_back("words");
+        EXPECT_TRUE(ListFiles(s.TempFolder).empty());
+    };
+    steps.loadUserSignature = [&](const ProjectSettings& s) {
+        order.push_back("usersig");
+        EXPECT_TRUE(FileExists(s.TempFolder + "/Demo.css"));
+    };
+    test::RecordingUserInterface ui;
+    ProjectSettings s = LoadProjectFile(path, dir / "temp", steps, &ui);
+    EXPECT_EQ(order, (std::vector<std::string>{"db", "words", "usersig"}));
+    EXPECT_EQ(ListFiles(s.TempFolder), std::vector<std::string>{"Demo.css"});
+    EXPECT_EQ(ui.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(CurrentProject().Name, "Demo");
+
+    // Without a style sheet the temporary folder stays empty; a missing folder is created.
+    std::string other = dir.Write("other/x.ezp", Project(Required()));
+    ProjectSettings s2 = LoadProjectFile(other, dir / "temp2", {}, nullptr);
+    EXPECT_TRUE(FolderExists(s2.TempFolder));
+    EXPECT_TRUE(ListFiles(s2.TempFolder).empty());
+}
+
+TEST(ProjectFile, CleanTempFolderSparesStyleSheets) {
+    test::TempDir dir;
+    dir.Write("t/a.htm", "");
+    dir.Write("t/Demo.css", "");
+    dir.Write("t/b.ezc", "");
+    CleanTempFolder(dir / "t", false);
+    EXPECT_EQ(ListFiles(dir / "t"), std::vector<std::string>{"Demo.css"});
+    CleanTempFolder(dir / "t", true);
+    EXPECT_TRUE(ListFiles(dir / "t").empty());
+}
+
+}  // namespace
+}  // namespace folia

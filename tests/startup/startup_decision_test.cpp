@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/test_support.h"
+#include "startup/startup_decision.h"
+#include "support/files.h"
+
+namespace folia {
+namespace {
+
+TEST(StartupDecision, CommandLineAndGoFileTable) {
+    const std::set<std::string> existing{"/cd/p.ezp", " /cd/p.ezp", "-upgrade x"};
+    auto exists = [&](const std::string& p) { return existing.count(p) > 0; };
+    struct Case {
+        const char* commandLine;
+        const char* goFile;
+        StartupAction action;
+        const char* path;
+        const char* title;
+        bool fromCommandLine;
+    } cases[] = {
+        {"/cd/p.ezp", "", StartupAction::OpenProject, "/cd/p.ezp", "", true},
+        {"/missing.ezp", "/cd/p.ezp", StartupAction::EndSilently, "", "", false},
+        // Blanks around a command-line path are kept: the existence test sees them.
+        {" /cd/p.ezp", "", StartupAction::OpenProject, " /cd/p.ezp", "", true},
+        {"/cd/p.ezp ", "", StartupAction::EndSilently, "", "", false},
+        // "-upgrade" alone counts as no command line; with other text it is a path.
+        {"-upgrade", "/cd/p.ezp", StartupAction::OpenProject, "/cd/p.ezp", "", false},
+        {"  -upgrade ", "/cd/p.ezp", StartupAction::OpenProject, "/cd/p.ezp", "", false},
+        {"-upgrade x", "", StartupAction::OpenProject, "-upgrade x", "", true},
+        {"", "", StartupAction::EndWithMessage, "", "No Project", false},
+        {"", "locateProject", StartupAction::SearchCdroms, "", "", false},
+        {"", "copyProject", StartupAction::SearchProgramFolder, "", "", false},
+        {"", "/cd/p.ezp\r\n", StartupAction::OpenProject, "/cd/p.ezp", "", false},
+        // The keyword followed by a line end is not the keyword.
+        {"", "locateProject\r\n", StartupAction::EndWithMessage, "", "No CD-ROM...", false},
+        {"", "/elsewhere.ezp\r\n", StartupAction::EndWithMessage, "", "No CD-ROM...", false},
+    };
+    for (const auto& c : cases) {
+        StartupDecision d = DecideStartup(c.commandLine, c.goFile, exists);
+        SCOPED_TRACE(std::string("[") + c.commandLine + "] [" + c.goFile + "]");
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.path, c.path);
+        EXPECT_EQ(d.title, c.title);
+        EXPECT_EQ(d.openedFromCommandLine, c.fromCommandLine);
+    }
+    EXPECT_EQ(DecideStartup("", "", exists).message, kNoProjectMessage);
+    EXPECT_EQ(DecideStartup("", "x", exists).message, kNoLibraryMessage);
+}
+
+TEST(StartupDecision, CdromMountPointsInTableOrder) {
+    const std::string mounts =
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+        "tmpfs /tmp tmpfs rw 0 0\n"
+        "/dev/sr1 /media/My\\040Disc udf ro 0 0\n";
+    EXPECT_EQ(CdromMountPoints(mounts),
+              (std::vector<std::string>{"/media/cdrom0", "/media/My Disc"}));
+    EXPECT_TRUE(CdromMountPoints("").empty());
+}
+
+TEST(StartupDecision, FindProjectFileTakesTheLastDriveAndTheFirstProjectFile) {
+    test::TempDir dir;
+    dir.Write("cd1/ezproject/first.ezp", "");
+    dir.Write("cd2/EZPROJECT/b.EZP", "");
+    dir.Write("cd2/EZPROJECT/a.txt", "");
+    dir.Write("cd2/EZPROJECT/c.ezp", "");
+    dir.Write("cd3/other/x.ezp", "");
+    auto r = FindProjectFile(false, dir / "prog", {dir / "cd1", dir / "cd2", dir / "cd3"});
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.projectFile, dir / "cd2/EZPROJECT/b.EZP");
+
+    auto none = FindProjectFile(false, dir / "prog", {dir / "cd3"});
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.message, kNoLibraryMessage);
+
+    dir.Write("prog/local.ezp", "");
+    auto local = FindProjectFile(true, dir / "prog", {});
+    ASSERT_TRUE(local.found);
+    EXPECT_EQ(local.projectFile, dir / "prog/local.ezp");
+
+    // The rewritten go-file opens the project found by the later rule that strips CR LF.
+    RewriteGoFile(dir / "clientgo.ezg", r.projectFile);
+    std::string go = ffgetFileAsString(dir / "clientgo.ezg");
+    EXPECT_EQ(go, r.projectFile + "\r\n");
+    auto d = DecideStartup("", go, [](const std::string& p) { return FileExists(p); });
+    EXPECT_EQ(d.action, StartupAction::OpenProject);
+    EXPECT_EQ(d.path, r.projectFile);
+}
+
+}  // namespace
+}  // namespace folia

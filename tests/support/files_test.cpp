@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/test_support.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace folia {
+namespace {
+
+TEST(FileNames, GetFileNameCases) {
+    struct Case {
+        const char* path;
+        bool acceptSlash, stripQuery;
+        const char* expected;
+    } cases[] = {
+        {"pages\\chapter1.htm?leaf=3&x=1", false, true, "chapter1.htm"},
+        {"pages\\chapter1.htm?leaf=3&x=1", false, false, "chapter1.htm?leaf=3&x=1"},
+        {"http://host/a/b/page.htm", true, false, "page.htm"},
+        {"/usr/share/folia/page.htm", false, false, "page.htm"},
+        {"page.htm?q", false, true, "page.htm"},
+        {"nofolder", false, false, "nofolder"},
+        {"C:\\lib\\", false, false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileName(c.path, c.acceptSlash, c.stripQuery), c.expected) << c.path;
+}
+
+TEST(FileNames, BaseNameParentAndExtension) {
+    EXPECT_EQ(GetBaseName("lib\\archive.tar.gz"), "archive.tar");
+    EXPECT_EQ(GetBaseName("lib\\README"), "README");
+    EXPECT_EQ(GetParentFolder("C:\\project.ezp"), "C:");
+    EXPECT_EQ(GetParentFolder("/media/cd/project.ezp"), "/media/cd");
+    EXPECT_EQ(GetParentFolder(""), "");
+    EXPECT_EQ(GetParentFolder("plain"), "");
+    EXPECT_EQ(GetFileExtension("page.HTM"), "HTM");
+    EXPECT_EQ(GetFileExtension("noext"), "");
+    // A dot in a folder name is not the file's extension.
+    EXPECT_EQ(GetFileExtension("/a/v1.2/page"), "");
+}
+
+TEST(UrlDecode, Cases) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"a+b", "a b"},
+        {"1%2B1", "1+1"},
+        {"%41", "A"},
+        {"100%", "100%"},     // a lone percent sign stays
+        {"%zz%4", "%zz%4"},   // not two hexadecimal digits
+        {"caf%E9", "caf\xC3\xA9"},        // a code-page byte
+        {"caf%C3%A9", "caf\xC3\xA9"},     // UTF-8 from the HTML engine
+    };
+    for (const auto& c : cases) EXPECT_EQ(UrlDecode(c.in), c.out) << c.in;
+}
+
+TEST(Files, ReadWriteCopyDeleteAndCount) {
+    test::TempDir dir;
+    const std::string file = dir / "note.txt";
+    EXPECT_EQ(ffgetFileAsString(file), "");
+    ASSERT_TRUE(WriteFileAsString(file, "hello"));
+    EXPECT_EQ(ffgetFileAsString(file), "hello\r\n");
+    EXPECT_TRUE(CopyFile(file, dir / "copy.txt", false));
+    EXPECT_FALSE(CopyFile(file, dir / "copy.txt", false));
+    EXPECT_TRUE(CopyFile(file, dir / "copy.txt", true));
+
+    dir.Write("a.ezs", "");
+    dir.Write("b.EZS", "");
+    EXPECT_EQ(CountFilesWithExtension(dir.path(), "ezs"), 1);
+    EXPECT_EQ(CountFilesWithExtension(dir / "missing", "ezs"), 0);
+
+    std::filesystem::permissions(dir / "copy.txt", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(DeleteFile(dir / "copy.txt", false));
+    }
+    EXPECT_TRUE(DeleteFile(dir / "copy.txt", true));
+    EXPECT_FALSE(FileExists(dir / "copy.txt"));
+
+    FileTime before{};
+    EXPECT_FALSE(FileDateModified(dir / "missing", before));
+    EXPECT_TRUE(FileDateModified(file, before));
+}
+
+TEST(Files, WriteAtomicallyLeavesNoTemporaryFiles) {
+    test::TempDir dir;
+    const std::string file = dir / "sig.ezh";
+    WriteFileAtomically(file, "first");
+    WriteFileAtomically(file, "second");
+    EXPECT_EQ(ffgetFileAsString(file), "second");
+    EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"sig.ezh"});
+    EXPECT_THROW(WriteFileAtomically(dir / "no/such/folder/x", "y"), Error);
+}
+
+TEST(Files, CopyAllSubFoldersSkipsTopLevelFiles) {
+    test::TempDir dir;
+    dir.Write("src/top.txt", "t");
+    dir.Write("src/one/a.txt", "a");
+    dir.Write("src/one/deep/b.txt", "b");
+    dir.Write("dst/one/a.txt", "old");
+    ffCopyAllSubFolders(dir / "src", dir / "dst");
+    EXPECT_EQ(ffgetFileAsString(dir / "dst/one/a.txt"), "a");
+    EXPECT_EQ(ffgetFileAsString(dir / "dst/one/deep/b.txt"), "b");
+    EXPECT_FALSE(FileExists(dir / "dst/top.txt"));
+}
+
+}  // namespace
+}  // namespace folia
