@@ -1,6 +1,8 @@
 #pragma once
 // An ordered collection keyed by its elements' IDs: insertion order for iteration and positions,
-// a hash index for lookups by key, so loading is linear and lookups are constant time.
+// a hash index for lookups by key, so loading is linear and lookups are constant time. Elements
+// are held through Ptr: a unique_ptr, or a shared_ptr where several collections show one element
+// (ordered and filtered views).
 
 #include <cstddef>
 #include <memory>
@@ -9,10 +11,10 @@
 
 namespace folia {
 
-template <class T, class Key>
+template <class T, class Key, class Ptr = std::unique_ptr<T>>
 class KeyedCollection {
   public:
-    using Items = std::vector<std::unique_ptr<T>>;
+    using Items = std::vector<Ptr>;
 
     class iterator {
       public:
@@ -44,7 +46,7 @@ class KeyedCollection {
         return items_[static_cast<std::size_t>(position - 1)].get();
     }
     // Adds under the key; a key already present refuses the element and gives nullptr.
-    T* Insert(const Key& key, std::unique_ptr<T> item) {
+    T* Insert(const Key& key, Ptr item) {
         if (!item || index_.count(key) != 0) return nullptr;
         T* raw = item.get();
         items_.push_back(std::move(item));
@@ -69,6 +71,9 @@ class KeyedCollection {
         items_.clear();
         index_.clear();
     }
+
+    // The holders in insertion order (to share elements with another collection).
+    const Items& Holders() const { return items_; }
 
     iterator begin() const { return iterator(items_.begin()); }
     iterator end() const { return iterator(items_.end()); }

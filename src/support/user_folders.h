@@ -21,6 +21,8 @@ struct UserFolders {
 
     std::string GoFile() const;               // clientgo.ezg
     std::string UserSignatureFolder() const;  // UsrBin
+    // Where the reader writes a file the format keeps beside the program (go-file, markers).
+    std::string WritableProgramFile(const std::string& name) const { return config + "/" + name; }
     // A file the format keeps beside the program: the per-user copy when it exists, else the
     // program folder's.
     std::string ProgramFile(const std::string& name) const;
