@@ -75,7 +75,11 @@ std::shared_ptr<ezDbConnection> ezDbConnection::OpenSqlite(const std::string& pa
 
 std::shared_ptr<ezDbConnection> ezDbConnection::Open(const std::string& connectionString,
                                                      const std::vector<ezIndexedField>& indexes) {
-    std::string path = ConnectionStringDataSource(connectionString);
+    return OpenFile(ConnectionStringDataSource(connectionString), indexes);
+}
+
+std::shared_ptr<ezDbConnection> ezDbConnection::OpenFile(
+    const std::string& path, const std::vector<ezIndexedField>& indexes) {
     if (!FileExists(path)) throw Error("The database file " + path + " does not exist.");
     if (IsSqliteFile(path)) return OpenSqlite(path);
     if (IsJetFile(path)) {

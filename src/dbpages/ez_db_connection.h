@@ -33,6 +33,9 @@ class ezDbConnection {
     // imported. Throws folia::Error naming the file when it is missing or not a database.
     static std::shared_ptr<ezDbConnection> Open(const std::string& connectionString,
                                                 const std::vector<ezIndexedField>& indexes = {});
+    // Opens a database file: SQLite directly, a Jet file through its cached copy.
+    static std::shared_ptr<ezDbConnection> OpenFile(
+        const std::string& path, const std::vector<ezIndexedField>& indexes = {});
     // Opens a SQLite file read-only.
     static std::shared_ptr<ezDbConnection> OpenSqlite(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -335,11 +336,10 @@ ezMdbImportReport ImportMdbToSqlite(const std::string& mdbPath, const std::strin
 std::string CachedMdbCopy(const std::string& mdbPath, const std::string& cacheFolder,
                           const std::vector<ezIndexedField>& indexes) {
     std::string folder = JoinPath(cacheFolder, "databases");
-    if (!FolderExists(folder)) {
-        CreateFolder(cacheFolder);
-        if (!CreateFolder(folder) && !FolderExists(folder))
-            throw Error("The database cache folder " + folder + " cannot be created.");
-    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!FolderExists(folder))
+        throw Error("The database cache folder " + folder + " cannot be created.");
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(mdbPath));
     std::string copy = JoinPath(

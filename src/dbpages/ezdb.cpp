@@ -7,6 +7,7 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/publication_path.h"
 #include "support/reader_settings.h"
 #include "support/text.h"
 #include "support/user_folders.h"
@@ -41,7 +42,12 @@ std::string ezdb::ConnectionString() const {
 }
 
 std::string ezdb::DatabaseFilePath() const {
-    return ConnectionStringDataSource(ConnectionString());
+    // The adapter reads the path between the raw prefix (a provider clause and a data-source
+    // key) and the password clause.
+    std::string composed = ConnectionString();
+    size_t end = composed.rfind(kPasswordClause);
+    return NormalisePublicationPath(
+        composed.substr(rawConnectionString_.size(), end - rawConnectionString_.size()));
 }
 
 ezSqlQuery ezdb::BuildQuery() const {
@@ -58,7 +64,7 @@ std::string ezdb::GetQueryString() const {
 }
 
 std::shared_ptr<ezRecordset> ezdb::Open(const ezSqlQuery& query) const {
-    auto connection = ezDbConnection::Open(ConnectionString(), IndexedFields(*this));
+    auto connection = ezDbConnection::OpenFile(DatabaseFilePath(), IndexedFields(*this));
     return std::make_shared<ezRecordset>(std::move(connection), query);
 }
 

@@ -71,7 +71,10 @@ void ezdbSources::OpenCurrentSources(const std::string& configFolder,
 }
 
 void ezdbSources::SaveCurrentSources(const std::string& path) {
-    if (doc_.Empty()) doc_ = xInitDocument("ezdbSources");
+    if (doc_.Empty()) {
+        doc_ = xInitDocument("ezdbSources");
+        xAddElement(doc_.get(), doc_.Root(), "initNode");
+    }
     xmlDocPtr doc = doc_.get();
     xmlNodePtr root = doc_.Root();
     for (xmlNodePtr n = root->children; n;) {

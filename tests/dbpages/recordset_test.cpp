@@ -1,0 +1,107 @@
+#include "dbpages/ez_recordset.h"
+
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "dbpages/db_test_database.h"
+#include "support/error.h"
+
+namespace folia {
+namespace {
+
+class Recordset : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = dir / "agents.sqlite";
+        test::MakeSqliteDatabase(path, test::kAgentsSql);
+        // A bigger table: 5,000 rows with every third one matching, and holes in the row ids.
+        test::MakeSqliteDatabase(path, R"SQL(
+CREATE TABLE Big (ID INTEGER PRIMARY KEY, N INTEGER, Tag TEXT);
+WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000)
+INSERT INTO Big SELECT x * 2, x, CASE WHEN x % 3 = 0 THEN 'hit' ELSE 'miss' END FROM c;
+CREATE VIEW BigView AS SELECT * FROM Big;
+)SQL");
+        connection = ezDbConnection::OpenSqlite(path);
+    }
+    test::TempDir dir;
+    std::string path;
+    std::shared_ptr<ezDbConnection> connection;
+};
+
+TEST_F(Recordset, MovesAndReadsColumnsWithNullAsEmpty) {
+    ezRecordset rs(connection, test::TableQuery("Agents"));
+    EXPECT_EQ(rs.RecordCount(), 12);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    EXPECT_EQ(rs.Value("Name"), "Acme Travel");
+    EXPECT_EQ(rs.Value("notes"), "");        // null; names compare without case
+    EXPECT_EQ(rs.Value("Parking"), "True");  // yes/no reads as True/False
+    EXPECT_EQ(rs.Value("Fee"), "12.5");
+    EXPECT_THROW(rs.Value("Nope"), Error);
+    rs.Move(5);
+    EXPECT_EQ(rs.AbsolutePosition(), 6);
+    EXPECT_EQ(rs.Value("ID"), "6");
+    EXPECT_EQ(rs.Value("Parking"), "False");
+    rs.MoveNext();
+    EXPECT_EQ(rs.Value("ID"), "7");
+    rs.Move(-5);
+    EXPECT_EQ(rs.Value("ID"), "2");
+    rs.Move(10);
+    EXPECT_EQ(rs.AbsolutePosition(), 12);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EndOfFile());
+    EXPECT_THROW(rs.Value("ID"), Error);
+    rs.MoveFirst();
+    EXPECT_FALSE(rs.EndOfFile());
+    EXPECT_EQ(rs.ColumnCount(), 10);
+    EXPECT_EQ(rs.ColumnName(1), "Name");
+}
+
+TEST_F(Recordset, FilterByIdAndClearingItRestoresTheWindow) {
+    ezRecordset rs(connection, test::TableQuery("Agents", "\"Town\" = ?", {SqlValue::Str("Bath")}));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.SetFilter("ID = 5");
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Value("Name"), "Bath Breaks");
+    rs.SetFilter("ID = 1");  // outside the query: nothing
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.EndOfFile());
+    rs.SetFilter("ID = '3'");
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.ClearFilter();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Value("ID"), "3");
+    EXPECT_THROW(rs.SetFilter("Missing = 1"), Error);
+    EXPECT_THROW(rs.SetFilter("ID"), Error);
+    rs.SetFilter("ID = 1 OR 1=1");  // a value, never SQL
+    EXPECT_EQ(rs.RecordCount(), 0);
+}
+
+TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
+    for (const char* table : {"Big", "BigView"}) {
+        ezRecordset rs(connection, test::TableQuery(table, "\"Tag\" = ?", {SqlValue::Str("hit")}));
+        ASSERT_EQ(rs.RecordCount(), 1666) << table;
+        // Record k of the matches is N = 3k.
+        for (long k : {1666L, 1L, 900L, 257L, 256L, 1500L, 2L, 1665L, 513L}) {
+            rs.MoveTo(k);
+            ASSERT_EQ(rs.AbsolutePosition(), k);
+            EXPECT_EQ(rs.Value("N"), std::to_string(3 * k)) << table << " " << k;
+        }
+        rs.MoveTo(1000);
+        for (int i = 0; i < 300; ++i) rs.MoveNext();
+        EXPECT_EQ(rs.Value("N"), std::to_string(3 * 1300));
+        rs.MoveTo(1667);
+        EXPECT_TRUE(rs.EndOfFile());
+    }
+}
+
+TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
+    try {
+        ezRecordset rs(connection, test::TableQuery("Missing"));
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Missing"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace folia
