@@ -1,0 +1,200 @@
+#pragma once
+// The controller of one browser pane: launches the project in its pane, sees every navigation
+// before the engine performs it, runs link actions, loads pages and finishes each page after it
+// has loaded.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browse/ly_page_definition.h"
+#include "browse/pane.h"
+#include "layout/ly_frame.h"
+#include "spine/ez_leaf.h"
+
+namespace folia {
+
+class ezSpine;
+class UserInterface;
+struct ProjectSettings;
+class lyBrowserObject;
+
+enum class lyBrowserMode { Standard, ScriptedRuntime, PlugIn };
+
+// The scripted-page runtime (dmrClientRuntime) as the browser object hands over to it.
+class lyScriptedRuntime {
+  public:
+    virtual ~lyScriptedRuntime() = default;
+    virtual void dmrStartProject() = 0;
+    // The runtime's cancel-next flag: read and cleared by the next navigation.
+    virtual bool TakeCancelNext() = 0;
+    // Decides a navigation given its link text; sets cancel to stop it.
+    virtual void DMRnavigate(const std::string& linkText, bool& cancel) = 0;
+    virtual void DMRdocumentComplete(const std::string& url) = 0;
+    virtual void DMRFinalSetup() {}
+    virtual void KeyPress(int keyCode, int shift) {
+        (void)keyCode;
+        (void)shift;
+    }
+};
+
+// The work other parts of the reader do for a browser object. Missing entries mean the feature
+// is not present in this build; the browser object then goes on without it.
+struct lyBrowserHooks {
+    // actionGoToResults (link element or nullptr, filter data, submit data).
+    std::function<void(lyBrowserObject&, const lyLinkElement*, const std::string&,
+                       const std::string&)>
+        goToResults;
+    // RegisterSearchOnCounty (link element).
+    std::function<void(lyBrowserObject&, const lyLinkElement&)> registerSearchOnCounty;
+    // actionGotoResultIndex (result index) of the full-text results.
+    std::function<void(lyBrowserObject&, long)> gotoResultIndex;
+    // Opens an address with the system's default handler.
+    std::function<void(const std::string&)> openExternal;
+    // Synchronises the table-of-contents tree with the pane's current leaf.
+    std::function<void(lyBrowserObject&, const ezLeafPtr&)> synchroniseTree;
+    // Draws the user's notes into the loaded page.
+    std::function<void(lyBrowserObject&)> drawNotes;
+    // Records a page load in the pane's history (value, page type).
+    std::function<void(lyBrowserObject&, const std::string&, const std::string&)> recordHistory;
+    // Creates the scripted-page runtime for a publication with a "dmrroot" folder.
+    std::function<std::unique_ptr<lyScriptedRuntime>(lyBrowserObject&)> createRuntime;
+};
+
+// The link actions of custom link elements.
+inline constexpr const char* kActionGoToResultsPage = "action_GoToResultsPage";
+inline constexpr const char* kActionGoToSpineLeaf = "action_GoToSpineLeaf";
+inline constexpr const char* kActionGoToFullTextResult = "action_GoToFullTextResult";
+inline constexpr const char* kActionExternalLink = "action_ExternalLink";
+inline constexpr const char* kActionRegSearchCounty = "action_RegSearchCounty";
+
+// True for the addresses the system's handler may open for an external link: http, https and
+// mailto.
+bool IsExternalAddressAllowed(const std::string& address);
+
+// The custom scroll bar's maximum and value (units of 100 pixels) for a page of scrollHeight
+// pixels scrolled to scrollTop in a pane visibleHeight pixels high; enabled is false when the
+// page fits the pane.
+struct lyScrollRange {
+    bool enabled = false;
+    long maximum = 0;
+    long value = 0;
+};
+lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeight);
+
+class lyBrowserObject : public lyFrameBrowser {
+  public:
+    lyBrowserObject(std::shared_ptr<lyPageDefinitions> definitions, UserInterface& ui);
+    ~lyBrowserObject() override;
+
+    // lyFrameBrowser
+    bool InUse() const override { return inUse_; }
+    void SetInUse(bool inUse) override { inUse_ = inUse; }
+    int32_t AssocBrowserControlIndex() const override { return assocIndex_; }
+    void SetAssocBrowserControlIndex(int32_t index) override { assocIndex_ = index; }
+
+    // The pane this object drives (WebBrowser), and the other parts' hooks.
+    void SetWebBrowser(Pane* pane) { pane_ = pane; }
+    Pane* WebBrowser() const { return pane_; }
+    lyBrowserHooks& Hooks() { return hooks_; }
+    UserInterface& UI() const { return ui_; }
+
+    // Opens the project in the pane.
+    void LaunchProject();
+    // Before navigation: decides at once, or asks for the page to be examined.
+    NavigationVerdict BeforeNavigate(const std::string& url);
+    // Runs a navigation that was cancelled for examination: reads the page's active element and
+    // runs the link action, or issues the navigation again.
+    void ExamineNavigation(const std::string& url);
+    // After a page has loaded.
+    void NavigateComplete(const std::string& url);
+    // Waits for the pane's document; false (after a message in the debug log) when it did not
+    // come in time.
+    bool initHdoc();
+
+    void LoadPage(const std::string& path);
+    void GoHome();
+    void GoSearch();
+    bool spiSetupCurrent(const std::string& fileName);
+    // Opens a "Browser" frame's default page as a database page and marks the object launched.
+    void OpenFramePage(const std::string& defaultPage);
+
+    // Shows a leaf (no term highlighting in this build) and follows a leaf link.
+    void actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight);
+    void actionGoToSpineLeaf(const lyLinkElement& link);
+    // Shows the page of a page definition.
+    void actionGoToEZCpage(const std::string& sEZCfileSpec, bool bOpenFromTempfiles);
+
+    // Custom scroll bar of the pane.
+    void initScrollFunctions();
+    void ScrollBroswer(long value);
+
+    // State.
+    bool Launched() const { return launched_; }
+    void SetLaunched(bool value) { launched_ = value; }
+    bool IgnoreNextNav() const { return ignoreNextNav_; }
+    void SetIgnoreNextNav(bool value) { ignoreNextNav_ = value; }
+    bool ResultsActive() const { return resultsActive_; }
+    void SetResultsActive(bool value) { resultsActive_ = value; }
+    bool RedirectToDefinition() const { return redirectToDefinition_; }
+    void SetRedirectToDefinition(bool value) { redirectToDefinition_ = value; }
+    bool ActionFlag() const { return actionFlag_; }
+    void SetActionFlag(bool value) { actionFlag_ = value; }
+    bool SpinePageFlag() const { return spinePageFlag_; }
+    lyBrowserMode Mode() const { return mode_; }
+    ezSpine* SpineCurrent() const { return spine_.get(); }
+    const ezLeafPtr& CurrentLeaf() const { return currentLeaf_; }
+    lyPageDefinition* CurrentPageDef() const { return currentPageDef_.get(); }
+    void SetCurrentPageDef(std::unique_ptr<lyPageDefinition> def) {
+        currentPageDef_ = std::move(def);
+    }
+    const std::string& PendingElement() const { return pendingElement_; }
+    const std::string& CurrentPageName() const { return currentPageName_; }
+    const std::string& CurrentPageFolder() const { return currentPageFolder_; }
+    const std::string& CurrentRelativeRoot() const { return currentRelativeRoot_; }
+    lyScriptedRuntime* Runtime() const { return runtime_.get(); }
+    lyPageDefinitions& PageDefinitions() { return *definitions_; }
+
+  private:
+    NavigationVerdict BeforeNavigateStandard(const std::string& url);
+    NavigationVerdict BeforeNavigateScripted(const std::string& url);
+    void ExamineScripted(const std::string& url);
+    // Steps 9 and 10 of the standard rules, given the active element's id.
+    NavigationVerdict DecideByActiveElement(const std::string& url, const std::string& id);
+    void RunLinkAction(const lyLinkElement& link, const std::string& url);
+    void GoToResults(const lyLinkElement* link, const std::string& filter,
+                     const std::string& submit);
+    void LoadDefinitionBeside(const std::string& url);
+    void NavigatePane(const std::string& target);
+    void Tell(const std::string& message);
+
+    std::shared_ptr<lyPageDefinitions> definitions_;
+    UserInterface& ui_;
+    Pane* pane_ = nullptr;
+    lyBrowserHooks hooks_;
+
+    bool inUse_ = false;
+    int32_t assocIndex_ = 0;
+    bool launched_ = false;
+    bool ignoreNextNav_ = false;
+    bool resultsActive_ = false;
+    bool redirectToDefinition_ = false;
+    bool actionFlag_ = false;
+    bool spinePageFlag_ = false;
+    bool leafLoadMarker_ = false;
+    bool scrollBusy_ = true;
+    lyBrowserMode mode_ = lyBrowserMode::Standard;
+    std::unique_ptr<ezSpine> spine_;
+    ezLeafPtr currentLeaf_;
+    std::unique_ptr<lyPageDefinition> currentPageDef_;
+    std::string pendingElement_;
+    std::string currentPageName_;
+    std::string currentPageFolder_;
+    std::string currentRelativeRoot_;
+    // A scripted-mode navigation issued again after its examination passes once.
+    std::string passThrough_;
+    std::unique_ptr<lyScriptedRuntime> runtime_;
+};
+
+}  // namespace folia

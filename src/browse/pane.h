@@ -1,0 +1,113 @@
+#pragma once
+// One browser pane as the browser object sees it. The window implements it on the HTML engine;
+// the tests implement it with a scripted fake.
+//
+// Navigation targets are local paths ("/lib/page.htm", optionally followed by "?query" or
+// "#fragment") or absolute URLs ("https://...", "mailto:..."). Every navigation the engine is
+// about to perform reaches the browser object's BeforeNavigate first, in the same form.
+//
+// Queries and edits of the live page are bounded: they wait for the engine by letting pending
+// window events run, and give up after the pane's time limit. A query that gave up or found
+// nothing answers with an empty optional or false; WaitReady tells which.
+
+#include <optional>
+#include <string>
+
+namespace folia {
+
+// The browser object's answer to a navigation the engine is about to perform. The engine needs
+// the answer at once; a navigation whose decision needs the page (its active element) is
+// cancelled and examined afterwards, and issued again when it should proceed.
+enum class NavigationVerdict { Proceed, Cancel, Examine };
+
+// The focused element of the shown document (document.activeElement).
+struct ActiveElementInfo {
+    std::string id;
+    std::string tagName;  // upper case, as the DOM reports it
+    std::string outerHTML;
+};
+
+// One element of the shown document, addressed by its source index (position in document.all).
+struct ElementInfo {
+    long sourceIndex = -1;
+    std::string id;
+    std::string tagName;
+    std::string innerText;
+};
+
+// The position of a selection: the source index of the element holding its start, the number of
+// characters from that element's text start to the selection start, and the selection's length.
+struct TextRangePositionInfo {
+    long sourceIndex = -1;
+    long offset = 0;
+    long length = 0;
+};
+
+// What the custom scroll bar needs of the shown document (pixels).
+struct ScrollMetrics {
+    long scrollHeight = 0;
+    long scrollTop = 0;
+};
+
+class Pane {
+  public:
+    virtual ~Pane() = default;
+
+    // Starts a navigation; it reaches BeforeNavigate like any other.
+    virtual void Navigate(const std::string& target) = 0;
+    // Steps in the engine's own history.
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    // The address of the shown document, in the form navigations are reported in.
+    virtual std::string CurrentAddress() const = 0;
+
+    // Waits until the shown document has finished loading (ready state "complete"). False when
+    // the time limit passed first.
+    virtual bool WaitReady() = 0;
+    // The browser object's answer to a navigation the engine is about to perform. The engine needs
+    // the answer at once; a navigation whose decision needs the page (its active element) is
+    // cancelled and examined afterwards, and issued again when it should proceed.
+    enum class NavigationVerdict { Proceed, Cancel, Examine };
+
+    // The focused element; empty when the engine did not answer in time.
+    virtual std::optional<ActiveElementInfo> ActiveElement() = 0;
+
+    // Reads a property ("value", "checked" ...) of the element with the given id as text
+    // (booleans as "true"/"false"); empty when there is no such element.
+    virtual std::optional<std::string> ElementProperty(const std::string& id,
+                                                       const std::string& property) = 0;
+    // Brings the element with the given id into view; false when the page has none.
+    virtual bool ScrollIntoView(const std::string& id) = 0;
+
+    // Live-page helpers.
+    // Appends a BASE element with the address to the document's HEAD.
+    virtual bool AddBaseHref(const std::string& address) = 0;
+    // Replaces the BODY's inner HTML; false when the document has no BODY.
+    virtual bool SetBodyHTML(const std::string& html) = 0;
+    // The BODY element (source index, tag, text), or empty when there is none.
+    virtual std::optional<ElementInfo> GetBodyElement() = 0;
+    // The element at that position of document.all, or empty.
+    virtual std::optional<ElementInfo> FindElementBySourceIndex(long sourceIndex) = 0;
+    // The position of the current selection, or empty when nothing is selected.
+    virtual std::optional<TextRangePositionInfo> TextRangePosition() = 0;
+    // Writes text into the innermost last element of the element at sourceIndex: descends
+    // through last children while the last child is not a text node, then sets its inner HTML
+    // (asHTML) or inner text.
+    virtual bool SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) = 0;
+
+    // The BODY's scroll height and position; empty when there is no document.
+    virtual std::optional<ScrollMetrics> ReadScrollMetrics() = 0;
+    // Shows or hides the engine's own scroll bar (the BODY's "scroll" attribute).
+    virtual void SetBodyScroll(bool show) = 0;
+    virtual void SetScrollTop(long pixels) = 0;
+    // The pane's own scroll bar beside the page (vscStandard), in units of 100 pixels, and the
+    // height of the page area in pixels.
+    virtual void SetScrollBar(bool enabled, long maximum, long value) = 0;
+    virtual long ViewHeight() const = 0;
+
+    // Printing: the print dialog, and the print preview.
+    virtual void Print() = 0;
+    virtual void PrintPreview() = 0;
+};
+
+}  // namespace folia

@@ -1,0 +1,118 @@
+#pragma once
+// A scripted pane and in-memory page definitions for the browser object's tests.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browse/ly_browser_object.h"
+#include "browse/ly_page_definition.h"
+#include "browse/pane.h"
+
+namespace folia::test {
+
+class FakePane : public Pane {
+  public:
+    void Navigate(const std::string& target) override { navigations.push_back(target); }
+    void GoBack() override { ++backs; }
+    void GoForward() override { ++forwards; }
+    std::string CurrentAddress() const override { return address; }
+    bool WaitReady() override { return ready; }
+    std::optional<ActiveElementInfo> ActiveElement() override { return active; }
+    std::optional<std::string> ElementProperty(const std::string& id,
+                                               const std::string& property) override {
+        auto it = properties.find(id + "." + property);
+        if (it == properties.end()) return std::nullopt;
+        return it->second;
+    }
+    bool ScrollIntoView(const std::string& id) override {
+        scrolledTo.push_back(id);
+        return elementIds.count(id) != 0;
+    }
+    bool AddBaseHref(const std::string&) override { return true; }
+    bool SetBodyHTML(const std::string&) override { return true; }
+    std::optional<ElementInfo> GetBodyElement() override { return std::nullopt; }
+    std::optional<ElementInfo> FindElementBySourceIndex(long) override { return std::nullopt; }
+    std::optional<TextRangePositionInfo> TextRangePosition() override { return std::nullopt; }
+    bool SetDeepestContent(long, const std::string&, bool) override { return true; }
+    std::optional<ScrollMetrics> ReadScrollMetrics() override { return metrics; }
+    void SetBodyScroll(bool show) override { bodyScroll.push_back(show); }
+    void SetScrollTop(long pixels) override { scrollTops.push_back(pixels); }
+    void SetScrollBar(bool enabled, long maximum, long value) override {
+        barEnabled = enabled;
+        barMaximum = maximum;
+        barValue = value;
+    }
+    long ViewHeight() const override { return viewHeight; }
+    void Print() override {}
+    void PrintPreview() override {}
+
+    std::vector<std::string> navigations;
+    int backs = 0;
+    int forwards = 0;
+    std::string address;
+    bool ready = true;
+    std::optional<ActiveElementInfo> active = ActiveElementInfo{};
+    std::map<std::string, std::string> properties;
+    std::map<std::string, int> elementIds;
+    std::vector<std::string> scrolledTo;
+    std::optional<ScrollMetrics> metrics;
+    std::vector<bool> bodyScroll;
+    std::vector<long> scrollTops;
+    bool barEnabled = false;
+    long barMaximum = -1;
+    long barValue = -1;
+    long viewHeight = 500;
+};
+
+struct FakeDefinitionData {
+    std::string page;  // what ActualAssocPage gives
+    std::string relativePath;
+    std::string fileName;
+    std::vector<lyLinkElement> links;
+};
+
+class FakeDefinition : public lyPageDefinition {
+  public:
+    FakeDefinition(std::string path, FakeDefinitionData data)
+        : path_(std::move(path)), data_(std::move(data)) {}
+    std::string FilePath() const override { return path_; }
+    std::string ActualAssocPage() override { return data_.page; }
+    std::string AssocHTMLRelativePath() const override { return data_.relativePath; }
+    std::string AssocHTMLFileName() const override { return data_.fileName; }
+    const lyLinkElement* LinkElement(const std::string& id) const override {
+        for (const auto& link : data_.links) {
+            if (link.ID == id) return &link;
+        }
+        return nullptr;
+    }
+    bool HasCustomLinks() const override {
+        for (const auto& link : data_.links) {
+            if (link.isCustomLink) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::string path_;
+    FakeDefinitionData data_;
+};
+
+class FakeDefinitions : public lyPageDefinitions {
+  public:
+    std::unique_ptr<lyPageDefinition> Open(const std::string& path) override {
+        opened.push_back(path);
+        auto it = definitions.find(path);
+        if (it == definitions.end()) return nullptr;
+        return std::make_unique<FakeDefinition>(path, it->second);
+    }
+    std::unique_ptr<lyPageDefinition> Empty() override {
+        return std::make_unique<FakeDefinition>("", FakeDefinitionData{});
+    }
+
+    std::map<std::string, FakeDefinitionData> definitions;
+    std::vector<std::string> opened;
+};
+
+}  // namespace folia::test

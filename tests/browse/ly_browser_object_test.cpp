@@ -1,0 +1,419 @@
+#include "browse/ly_browser_object.h"
+
+#include <gtest/gtest.h>
+
+#include "browse/navigation_filter.h"
+#include "browse_fakes.h"
+#include "common/test_support.h"
+#include "startup/project_settings.h"
+#include "support/debug_log.h"
+#include "support/files.h"
+
+namespace folia::test {
+namespace {
+
+struct ResultsCall {
+    bool withLink = false;
+    std::string linkId;
+    std::string filter;
+    std::string submit;
+};
+
+class BrowserObjectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        lib = dir.path() + "/library";
+        temp = dir.path() + "/tempfiles";
+        CreateFolder(lib);
+        CreateFolder(temp);
+        ProjectSettings project;
+        project.Name = "Demo";
+        project.RootFolder = dir.path();
+        project.LibraryFolder = lib;
+        project.TempFolder = temp;
+        project.StartupFile = "home.ezc";
+        project.SearchPage = "search.ezc";
+        SetCurrentProject(project);
+
+        definitions = std::make_shared<FakeDefinitions>();
+        browser = std::make_unique<lyBrowserObject>(definitions, ui);
+        browser->SetWebBrowser(&pane);
+        auto& hooks = browser->Hooks();
+        hooks.goToResults = [this](lyBrowserObject&, const lyLinkElement* link,
+                                   const std::string& filter, const std::string& submit) {
+            results.push_back({link != nullptr, link ? link->ID : "", filter, submit});
+        };
+        hooks.registerSearchOnCounty = [this](lyBrowserObject&, const lyLinkElement& link) {
+            calls.push_back("county:" + link.ActionData);
+        };
+        hooks.gotoResultIndex = [this](lyBrowserObject&, long index) {
+            calls.push_back("fulltext:" + std::to_string(index));
+        };
+        hooks.openExternal = [this](const std::string& url) { calls.push_back("open:" + url); };
+        hooks.synchroniseTree = [this](lyBrowserObject&, const ezLeafPtr&) {
+            calls.push_back("tree");
+        };
+        hooks.drawNotes = [this](lyBrowserObject&) { calls.push_back("notes"); };
+    }
+
+    // A page with a definition beside it in the library folder.
+    std::string AddPage(const std::string& base, std::vector<lyLinkElement> links = {}) {
+        std::string page = dir.Write("library/" + base + ".htm", "<html></html>");
+        std::string def = dir.Write("library/" + base + ".ezc", "<ezHTMLStaticPage/>");
+        definitions->definitions[def] = {page, "", base + ".htm", std::move(links)};
+        return page;
+    }
+
+    void ShowPageWithLinks(std::vector<lyLinkElement> links) {
+        std::string page = AddPage("links", std::move(links));
+        browser->SetLaunched(true);
+        browser->NavigateComplete(page);
+        ASSERT_NE(browser->CurrentPageDef(), nullptr);
+        ASSERT_TRUE(browser->CurrentPageDef()->HasCustomLinks());
+    }
+
+    static lyLinkElement Custom(const std::string& id, const std::string& action,
+                                const std::string& data = "", const std::string& data2 = "") {
+        lyLinkElement link;
+        link.ID = id;
+        link.isCustomLink = true;
+        link.LinkAction = action;
+        link.ActionData = data;
+        link.ActionData2 = data2;
+        return link;
+    }
+
+    TempDir dir;
+    std::string lib;
+    std::string temp;
+    RecordingUserInterface ui;
+    FakePane pane;
+    std::shared_ptr<FakeDefinitions> definitions;
+    std::unique_ptr<lyBrowserObject> browser;
+    std::vector<ResultsCall> results;
+    std::vector<std::string> calls;
+};
+
+TEST_F(BrowserObjectTest, FilterAndSubmitAddressesGoToResultsEvenBeforeLaunch) {
+    struct Case {
+        std::string url;
+        std::string filter;
+        std::string submit;
+        bool actionFlag;
+    };
+    const Case cases[] = {
+        {"/tmp/t/filterdetail.ezc|7", "detail.ezc|7", "", false},
+        {"/lib/ezsubmitform?a=1&b=2", "", "a=1&b=2", true},
+        {"/lib/ezsubmitform?DemoResults.ezc", "", "DemoResults.ezc", true},
+        {"/lib/ezsubmitform", "", "", true},
+    };
+    for (const auto& c : cases) {
+        results.clear();
+        browser->SetActionFlag(false);
+        EXPECT_EQ(browser->BeforeNavigate(c.url), NavigationVerdict::Cancel) << c.url;
+        ASSERT_EQ(results.size(), 1u) << c.url;
+        EXPECT_FALSE(results[0].withLink);
+        EXPECT_EQ(results[0].filter, c.filter) << c.url;
+        EXPECT_EQ(results[0].submit, c.submit) << c.url;
+        EXPECT_EQ(browser->ActionFlag(), c.actionFlag) << c.url;
+    }
+    // "filter" alone is shorter than six characters only when it is not "filter": a segment
+    // "filte" is an ordinary address.
+    EXPECT_EQ(browser->BeforeNavigate("/lib/filte"), NavigationVerdict::Proceed);
+}
+
+TEST_F(BrowserObjectTest, BeforeLaunchEvenDefinitionAddressesProceed) {
+    EXPECT_FALSE(browser->Launched());
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/x.ezc"), NavigationVerdict::Proceed);
+    EXPECT_TRUE(pane.navigations.empty());
+}
+
+TEST_F(BrowserObjectTest, IgnoreNextNavLetsOneNavigationPass) {
+    browser->SetLaunched(true);
+    browser->SetIgnoreNextNav(true);
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/x.ezc"), NavigationVerdict::Proceed);
+    EXPECT_FALSE(browser->IgnoreNextNav());
+    // The next one is examined: a definition address without a page definition needs the id.
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/x.ezc"), NavigationVerdict::Examine);
+}
+
+TEST_F(BrowserObjectTest, RedirectFlagShowsTheDefinitionsPage) {
+    std::string page = AddPage("chapter");
+    browser->SetRedirectToDefinition(true);
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/chapter.htm"), NavigationVerdict::Cancel);
+    EXPECT_FALSE(browser->RedirectToDefinition());
+    ASSERT_EQ(pane.navigations.size(), 1u);
+    EXPECT_EQ(pane.navigations[0], page);
+    EXPECT_TRUE(browser->IgnoreNextNav());
+}
+
+TEST_F(BrowserObjectTest, DefinitionAddressIsShownAsItsPage) {
+    std::string page = AddPage("target");
+    browser->SetLaunched(true);
+    browser->SetResultsActive(true);
+    // Without a page definition the active element decides: an empty id leads to the page.
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/target.ezc"), NavigationVerdict::Examine);
+    pane.active = ActiveElementInfo{"", "BODY", "<body>"};
+    browser->ExamineNavigation(lib + "/target.ezc");
+    ASSERT_EQ(pane.navigations, std::vector<std::string>{page});
+    EXPECT_FALSE(browser->ResultsActive());
+
+    // An element with an id on a page without a definition lets the navigation go on: it is
+    // issued again and passes once.
+    pane.navigations.clear();
+    pane.active = ActiveElementInfo{"lnk", "A", "<a id=lnk href=target.ezc>"};
+    browser->ExamineNavigation(lib + "/target.ezc");
+    ASSERT_EQ(pane.navigations, std::vector<std::string>{lib + "/target.ezc"});
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/target.ezc"), NavigationVerdict::Proceed);
+}
+
+TEST_F(BrowserObjectTest, PageWithoutCustomLinksDecidesAtOnce) {
+    std::string page = AddPage("plain", {lyLinkElement{"a1", "x.htm", false, "", "", ""}});
+    browser->SetLaunched(true);
+    browser->NavigateComplete(page);
+    ASSERT_NE(browser->CurrentPageDef(), nullptr);
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/other.htm"), NavigationVerdict::Proceed);
+    std::string target = AddPage("target");
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/target.ezc"), NavigationVerdict::Cancel);
+    EXPECT_EQ(pane.navigations.back(), target);
+}
+
+TEST_F(BrowserObjectTest, LinkActionsRunInsteadOfTheNavigation) {
+    ShowPageWithLinks({Custom("res", kActionGoToResultsPage, "Results.ezc"),
+                       Custom("ft", kActionGoToFullTextResult, "3"),
+                       Custom("ext", kActionExternalLink),
+                       Custom("county", kActionRegSearchCounty, "Kent"),
+                       Custom("odd", "action_Unknown"),
+                       {"plainlink", "p.htm", false, "", "", ""}});
+    InitDebugLogCapture();
+    struct Case {
+        std::string id;
+        std::string url;
+        std::string call;  // expected hook call ("" for none)
+        bool resultsCall;
+    };
+    const Case cases[] = {
+        {"res", lib + "/x.htm", "", true},
+        {"ft", lib + "/x.htm", "fulltext:3", false},
+        {"ext", "https://example.org/a", "open:https://example.org/a", false},
+        {"ext", "mailto:someone@example.org", "open:mailto:someone@example.org", false},
+        {"county", lib + "/x.htm", "county:Kent", false},
+        {"odd", lib + "/x.htm", "", false},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        results.clear();
+        browser->SetActionFlag(false);
+        browser->SetResultsActive(true);
+        EXPECT_EQ(browser->BeforeNavigate(c.url), NavigationVerdict::Examine) << c.id;
+        pane.active = ActiveElementInfo{c.id, "A", "<a>"};
+        browser->ExamineNavigation(c.url);
+        EXPECT_TRUE(pane.navigations.empty()) << c.id;
+        EXPECT_TRUE(browser->ActionFlag()) << c.id;
+        if (c.call.empty()) {
+            EXPECT_TRUE(calls.empty()) << c.id;
+        } else {
+            EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.id;
+        }
+        ASSERT_EQ(results.size(), c.resultsCall ? 1u : 0u) << c.id;
+        if (c.resultsCall) {
+            EXPECT_TRUE(results[0].withLink);
+            EXPECT_EQ(results[0].linkId, "res");
+        }
+    }
+    EXPECT_NE(CapturedDebugLog().find("Action not found: action_Unknown"), std::string::npos);
+    EXPECT_FALSE(browser->ResultsActive());
+
+    // A plain link element, or an element the definition does not name, navigates normally.
+    for (const char* id : {"plainlink", "nothere", ""}) {
+        pane.navigations.clear();
+        pane.active = ActiveElementInfo{id, "A", "<a>"};
+        browser->ExamineNavigation(lib + "/next.htm");
+        EXPECT_EQ(pane.navigations, std::vector<std::string>{lib + "/next.htm"}) << id;
+        EXPECT_EQ(browser->BeforeNavigate(lib + "/next.htm"), NavigationVerdict::Proceed);
+    }
+}
+
+TEST_F(BrowserObjectTest, ExternalLinkOpensOnlyWebAndMailAddresses) {
+    ShowPageWithLinks({Custom("ext", kActionExternalLink)});
+    for (const char* url : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)"}) {
+        calls.clear();
+        ui.messages.clear();
+        pane.active = ActiveElementInfo{"ext", "A", "<a>"};
+        browser->ExamineNavigation(url);
+        EXPECT_TRUE(calls.empty()) << url;
+        EXPECT_TRUE(pane.navigations.empty()) << url;
+        ASSERT_EQ(ui.messages.size(), 1u) << url;
+        EXPECT_NE(ui.messages[0].text.find(url), std::string::npos);
+    }
+}
+
+TEST_F(BrowserObjectTest, PageThatDoesNotAnswerGivesAMessageAndStays) {
+    ShowPageWithLinks({Custom("res", kActionGoToResultsPage)});
+    pane.ready = false;
+    browser->ExamineNavigation(lib + "/x.htm");
+    EXPECT_TRUE(pane.navigations.empty());
+    EXPECT_TRUE(results.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("did not answer in time"), std::string::npos);
+
+    ui.messages.clear();
+    pane.ready = true;
+    pane.active.reset();
+    browser->ExamineNavigation(lib + "/x.htm");
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(BrowserObjectTest, CompletionLoadsDefinitionBesideThePage) {
+    std::string page = AddPage("withdef", {Custom("l", kActionGoToResultsPage)});
+    std::string bare = dir.Write("library/bare.htm", "<html></html>");
+    browser->NavigateComplete(page);
+    ASSERT_NE(browser->CurrentPageDef(), nullptr);
+    EXPECT_EQ(browser->CurrentPageDef()->FilePath(), lib + "/withdef.ezc");
+
+    // After a link action the definition stays, even for a page that has none beside it.
+    browser->SetActionFlag(true);
+    browser->NavigateComplete(bare);
+    EXPECT_NE(browser->CurrentPageDef(), nullptr);
+    EXPECT_FALSE(browser->ActionFlag());
+    // Without the action flag a page without a definition has none.
+    browser->NavigateComplete(bare);
+    EXPECT_EQ(browser->CurrentPageDef(), nullptr);
+}
+
+TEST_F(BrowserObjectTest, CompletionFinishesThePage) {
+    std::string page = AddPage("p");
+    dir.Write("tempfiles/Demo.css", "body{}");
+    dir.Write("tempfiles/copy.htm", "x");
+    dir.Write("tempfiles/result0000.ezt", "x");
+    pane.elementIds["sec2"] = 1;
+    pane.metrics = ScrollMetrics{2340, 0};
+    // A pending element from a leaf load is brought into view once.
+    std::string leafDef = dir.Write("library/leaf.ezc", "<x/>");
+    definitions->definitions[leafDef] = {page, "", "p.htm", {}};
+    auto spineLeaf = std::make_shared<ezLeaf>();
+    spineLeaf->SetPageName("leaf.ezc");
+    spineLeaf->SetPageElementID("sec2");
+    browser->actionGoToThisLeaf(spineLeaf, false);
+    EXPECT_EQ(browser->PendingElement(), "sec2");
+    browser->NavigateComplete(page);
+    EXPECT_EQ(pane.scrolledTo, std::vector<std::string>{"sec2"});
+    EXPECT_TRUE(browser->PendingElement().empty());
+    EXPECT_EQ(pane.bodyScroll, std::vector<bool>{false});
+    EXPECT_EQ(calls, (std::vector<std::string>{"tree", "notes"}));
+    EXPECT_TRUE(FileExists(temp + "/Demo.css"));
+    EXPECT_FALSE(FileExists(temp + "/copy.htm"));
+    EXPECT_FALSE(FileExists(temp + "/result0000.ezt"));
+    EXPECT_TRUE(pane.barEnabled);
+    EXPECT_EQ(pane.barMaximum, 18);
+}
+
+TEST_F(BrowserObjectTest, DecipheredCopyFindsItsDefinitionBesideTheOriginal) {
+    dir.Write("library/sub/enc.ezc", "<x/>");
+    std::string copy = dir.Write("tempfiles/enc.htm", "<html></html>");
+    definitions->definitions[lib + "/sub/enc.ezc"] = {copy, "sub", "enc.htm", {}};
+    auto leaf = std::make_shared<ezLeaf>();
+    leaf->SetPageName("enc.ezc");
+    leaf->SetRelativeRoot("sub");
+    browser->actionGoToThisLeaf(leaf, false);
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{copy});
+    // The navigation the leaf load started keeps the page's folder.
+    EXPECT_EQ(browser->BeforeNavigate(copy), NavigationVerdict::Proceed);
+    EXPECT_EQ(browser->CurrentPageFolder(), lib + "/sub");
+    browser->NavigateComplete(copy);
+    ASSERT_NE(browser->CurrentPageDef(), nullptr);
+    EXPECT_EQ(browser->CurrentPageDef()->FilePath(), lib + "/sub/enc.ezc");
+    // Any other navigation forgets the leaf's page.
+    browser->BeforeNavigate(lib + "/other.htm");
+    EXPECT_TRUE(browser->CurrentPageFolder().empty());
+}
+
+TEST_F(BrowserObjectTest, MissingLeafPageLeavesThePaneAsItWas) {
+    auto leaf = std::make_shared<ezLeaf>();
+    leaf->SetName("Lost");
+    leaf->SetPageName("missing.ezc");
+    browser->actionGoToThisLeaf(leaf, false);
+    EXPECT_TRUE(pane.navigations.empty());
+    EXPECT_FALSE(browser->IgnoreNextNav());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("missing.ezc"), std::string::npos);
+    // A path that leaves the library folder is refused.
+    ui.messages.clear();
+    leaf->SetPageName("..\\..\\etc\\passwd");
+    browser->actionGoToThisLeaf(leaf, false);
+    EXPECT_TRUE(pane.navigations.empty());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(BrowserObjectTest, PageDefinitionPagesFromLibraryAndTemporaryFolder) {
+    std::string search = AddPage("search");
+    browser->SetResultsActive(true);
+    browser->GoSearch();
+    EXPECT_EQ(pane.navigations.back(), search);
+    EXPECT_FALSE(browser->ResultsActive());
+
+    std::string home = AddPage("home");
+    browser->GoHome();
+    EXPECT_EQ(pane.navigations.back(), home);
+
+    std::string def = dir.Write("tempfiles/fts.ezc", "<x/>");
+    definitions->definitions[def] = {"unused", "\\res", "full0001.htm", {}};
+    browser->actionGoToEZCpage(def, true);
+    EXPECT_EQ(pane.navigations.back(), temp + "/res/full0001.htm");
+
+    size_t before = pane.navigations.size();
+    browser->actionGoToEZCpage(lib + "/nothere.ezc", false);
+    EXPECT_EQ(pane.navigations.size(), before);
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // A library page becomes the current definition and is recorded in the history.
+    std::vector<std::string> history;
+    browser->Hooks().recordHistory = [&](lyBrowserObject&, const std::string& value,
+                                         const std::string& type) {
+        history.push_back(type + ":" + value);
+    };
+    browser->LoadPage("search.ezc");
+    EXPECT_EQ(pane.navigations.back(), search);
+    EXPECT_EQ(history, std::vector<std::string>{"LIBPAGE:search.ezc"});
+    EXPECT_EQ(browser->CurrentPageDef()->FilePath(), lib + "/search.ezc");
+}
+
+TEST(ScrollBarRange, FollowsPageAndPaneHeights) {
+    struct Case {
+        long height, top, visible;
+        bool enabled;
+        long maximum, value;
+    };
+    const Case cases[] = {
+        {2340, 0, 500, true, 18, 0},   {2450, 0, 500, true, 20, 0}, {2450, 250, 500, true, 20, 2},
+        {2450, 350, 500, true, 20, 4}, {400, 0, 500, false, 0, 0},  {-5, -5, 0, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        lyScrollRange r = ScrollBarRange(c.height, c.top, c.visible);
+        EXPECT_EQ(r.enabled, c.enabled) << c.height;
+        EXPECT_EQ(r.maximum, c.maximum) << c.height;
+        EXPECT_EQ(r.value, c.value) << c.height;
+    }
+}
+
+TEST(NavigationFilter, DropsTheEnginesOwnPages) {
+    for (const char* url : {"res://ieframe.dll/navcancl.htm", "about:navcancl", "http:///x",
+                            "file:///a/EMBED/b", "chrome-error://chromewebdata/"}) {
+        EXPECT_TRUE(IsEngineOwnAddress(url)) << url;
+    }
+    for (const char* url : {"/lib/page.htm", "https://example.org/embed", "mailto:a@b"}) {
+        EXPECT_FALSE(IsEngineOwnAddress(url)) << url;
+    }
+}
+
+TEST(ExternalAddresses, OnlyWebAndMail) {
+    EXPECT_TRUE(IsExternalAddressAllowed("HTTPS://example.org"));
+    EXPECT_TRUE(IsExternalAddressAllowed("http://example.org/x"));
+    EXPECT_TRUE(IsExternalAddressAllowed("mailto:a@example.org"));
+    EXPECT_FALSE(IsExternalAddressAllowed("file:///etc/passwd"));
+    EXPECT_FALSE(IsExternalAddressAllowed("/usr/bin/xterm"));
+    EXPECT_FALSE(IsExternalAddressAllowed("ftp://example.org"));
+}
+
+}  // namespace
+}  // namespace folia::test
