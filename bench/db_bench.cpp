@@ -1,0 +1,145 @@
+// Timed program: db_bench [FOLDER] [ROWS]
+// Generates a table of ROWS rows (default 1,000,000) in FOLDER (default the system temporary
+// folder), then measures a submission that matches many rows plus the first page, later
+// windows, and peak memory, against the sqlite3 shell running the same count and first rows.
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dbpages/ez_recordset.h"
+#include "dbpages/ezdb.h"
+#include "support/files.h"
+
+using namespace folia;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void Generate(const std::string& path, long rows) {
+    if (FileExists(path)) return;
+    std::string temp = path + ".part";
+    std::filesystem::remove(temp);
+    sqlite3* db = nullptr;
+    sqlite3_open(temp.c_str(), &db);
+    std::string sql =
+        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+        "CREATE TABLE Agents (ID INTEGER PRIMARY KEY, Name TEXT, Town TEXT, PostalCounty TEXT,"
+        " Size INTEGER, Fee CURRENCY, Opened DATETIME, Parking BOOLEAN);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+        std::to_string(rows) +
+        ") INSERT INTO Agents SELECT x, 'Agent ' || x,"
+        " CASE x % 4 WHEN 0 THEN 'Leeds' WHEN 1 THEN 'Leek' WHEN 2 THEN 'Bath' ELSE 'York' END,"
+        " 'County ' || (x % 50), x % 100, (x % 1000) / 4.0,"
+        " date('2000-01-01', '+' || (x % 7000) || ' days') || ' 00:00:00', x % 2 FROM c;";
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot generate: %s\n", msg);
+        std::exit(1);
+    }
+    sqlite3_close(db);
+    std::filesystem::rename(temp, path);
+}
+
+double ShellMs(const std::string& path, const std::string& where) {
+    std::string sql = "SELECT COUNT(*) FROM Agents WHERE " + where +
+                      "; SELECT * FROM Agents WHERE " + where + " LIMIT 5;";
+    std::string cmd = "sqlite3 -readonly '" + path + "' \"" + sql + "\" > /dev/null";
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        auto a = Clock::now();
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "sqlite3 failed\n");
+        best = std::min(best, Ms(a, Clock::now()));
+    }
+    return best;
+}
+
+// Reads the five records of a window the way the renderer does.
+void ReadWindow(ezRecordset& rs, long first) {
+    rs.MoveFirst();
+    rs.Move(first - 1);
+    for (long i = first; !rs.EndOfFile() && i < first + 5; ++i) {
+        for (int c = 0; c < rs.ColumnCount(); ++c) (void)rs.ColumnValue(c);
+        rs.MoveNext();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
+    std::string lib = folder + "/folia-db-bench";
+    std::filesystem::create_directories(lib + "/db/ezdb1");
+    std::string file = lib + "/db/ezdb1/agents" + std::to_string(rows) + ".sqlite";
+    auto g0 = Clock::now();
+    Generate(file, rows);
+    std::printf("table of %ld rows ready in %.0f ms\n", rows, Ms(g0, Clock::now()));
+
+    EZDBs dbs;
+    dbs.SetLibraryFolder(lib);
+    ezdb& db = dbs.Add("1", "Agents", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=", "Agents",
+                       std::nullopt, GetFileName(file));
+    db.Fields.Add("Town", "202");
+    db.Fields.Add("Parking", "11");
+
+    struct Case {
+        const char* name;
+        const char* town;
+        const char* ins;
+        const char* parking;
+        const char* where;
+    } cases[] = {
+        {"few (Town = Leeds AND Parking, 0 rows)", "Leeds", "", "True",
+         "Town = 'Leeds' COLLATE NOCASE AND (Parking <> 0) = 1"},
+        {"many (Town starts with Lee, 50%)", "Lee", "Start of Field", "", "Town LIKE 'Lee%'"},
+        {"all (no criterion)", "", "", "", "1"},
+    };
+    long rssBefore = PeakRssKb();
+    for (const auto& c : cases) {
+        db.Fields.item("Town").Data = c.town;
+        db.Fields.item("Town").SearchIns = c.ins;
+        db.Fields.item("Parking").Data = c.parking;
+        double shell = ShellMs(file, c.where);
+        double best = 1e18;
+        std::shared_ptr<ezRecordset> rs;
+        for (int i = 0; i < 3; ++i) {
+            auto a = Clock::now();
+            rs = db.RunQuery();
+            ReadWindow(*rs, 1);
+            best = std::min(best, Ms(a, Clock::now()));
+        }
+        std::printf(
+            "%s: %ld matches; submission + first window %.1f ms, sqlite3 shell %.1f ms, "
+            "ratio %.2f\n",
+            c.name, rs->RecordCount(), best, shell, best / shell);
+        for (long first :
+             {6L, rs->RecordCount() / 2, rs->RecordCount() * 9 / 10, rs->RecordCount() - 4}) {
+            if (first < 1) continue;
+            auto a = Clock::now();
+            ReadWindow(*rs, first);
+            double cold = Ms(a, Clock::now());
+            a = Clock::now();
+            ReadWindow(*rs, first);
+            double warm = Ms(a, Clock::now());
+            std::printf("  window at %ld: first visit %.2f ms, again %.3f ms\n", first, cold, warm);
+        }
+        std::printf("  peak memory %ld KiB (before the queries %ld KiB)\n", PeakRssKb(), rssBefore);
+    }
+    return 0;
+}
