@@ -1,0 +1,90 @@
+#pragma once
+// The read side of a spine's full-text index: its word list, its page records, and the
+// evaluation of a term list against it.
+
+#include <xapian.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/search_criteria.h"
+
+namespace folia {
+
+// One entry of the word list: the word as the index holds it and its WordCode.
+struct IndexWord {
+    std::string Text;
+    int32_t Code = 0;
+};
+
+struct PageRecord {
+    std::string address;
+    std::string title;
+    std::string spineFile;
+    std::string leafReference;
+};
+
+enum class WordMatch : int32_t { WholeWord = 0, StartOfWord = 1, AnywhereInWord = 2 };
+
+// A matching page (its number in reading order, from 1) and its number of matches.
+struct PageMatches {
+    uint32_t page = 0;
+    uint32_t matches = 0;
+    bool operator==(const PageMatches&) const = default;
+};
+
+// NEAR: the words must start within this many word positions of each other.
+inline constexpr uint32_t kNearWindow = 10;
+
+class FullTextIndex {
+  public:
+    // Opens the database; throws folia::Error naming it when it cannot.
+    explicit FullTextIndex(const std::string& path);
+
+    // Reads the word list (every term, in index order) and the page records. progress gets
+    // fractions from 0 to 1. False when cancelled.
+    bool Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress = {},
+              const std::atomic<bool>* cancel = nullptr);
+
+    std::string Fingerprint() const;
+    const std::string& Path() const { return path_; }
+    size_t PageCount() const { return records_.size(); }
+    // The record of page n (from 1).
+    const PageRecord& Record(uint32_t page) const { return records_.at(page - 1); }
+
+    // Evaluates a term list: terms join their predecessors from left to right with AND, OR
+    // and NOT (and-not); a run of terms joined by NEAR must occur within kNearWindow words of
+    // each other; a phrase (and a term made of several words, such as "o'neil") must occur
+    // with its words in order. Phrases join with AND. A page's matches are the occurrences of
+    // its terms other than NOT terms, a phrase counted once per occurrence. Only pages with
+    // matches are returned, in reading order; restrictTo, when given, limits the pages
+    // (sorted page numbers).
+    std::vector<PageMatches> Evaluate(const std::vector<SearchTerm>& terms, WordMatch match,
+                                      bool ignoreCase,
+                                      const std::vector<uint32_t>* restrictTo = nullptr) const;
+
+  private:
+    struct Expansion {
+        uint32_t term;          // index into words_
+        uint32_t multiplicity;  // matches of the criteria word inside this index word
+    };
+    struct Operand;
+
+    std::vector<Expansion> Expand(const std::string& word, WordMatch match, bool ignoreCase) const;
+    void CountOperand(Operand& operand) const;
+    std::vector<uint32_t> Positions(const std::vector<Expansion>& expansions, uint32_t page) const;
+    std::vector<uint32_t> OccurrenceStarts(const Operand& operand, uint32_t page) const;
+    bool Near(const std::vector<const Operand*>& members, uint32_t page) const;
+
+    std::string path_;
+    Xapian::Database db_;
+    std::vector<std::string> words_;   // every term, in index order
+    std::vector<std::string> folded_;  // upper case of each word
+    std::vector<uint32_t> byFolded_;   // word indexes ordered by upper case
+    std::vector<PageRecord> records_;
+};
+
+}  // namespace folia

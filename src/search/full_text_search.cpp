@@ -1,0 +1,273 @@
+#include "search/full_text_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "search/search_criteria.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/text.h"
+
+namespace folia {
+namespace {
+
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string Hex(uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+bool IndexUsable(const std::string& path, const std::string& fingerprint) {
+    if (!FolderExists(path)) return false;
+    try {
+        return fingerprint.empty() || FullTextIndex(path).Fingerprint() == fingerprint;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+FullTextSearch& FullTextSearchComponent() {
+    static FullTextSearch component;
+    return component;
+}
+
+std::string MatchText(int32_t count) {
+    return count == 1 ? "1 Match" : std::to_string(count) + " Matches";
+}
+
+std::string SearchCacheFolder(const std::string& cacheRoot, const std::string& libraryFolder) {
+    return JoinPath(JoinPath(cacheRoot, "search"), Hex(Fnv1a(libraryFolder)));
+}
+
+std::string FileFingerprint(const std::string& path) {
+    if (!FileExists(path)) return {};
+    return Hex(Fnv1a(ffgetFileAsString(path)));
+}
+
+FullTextSearch::~FullTextSearch() {
+    StopIndexLoading();
+}
+
+void FullTextSearch::LoadIndex(const std::string& indexName, const std::string& libraryFolder,
+                               const std::string& cacheFolder, IndexSource source) {
+    StopIndexLoading();
+    cancel_ = false;
+    IndexLoaded = false;
+    IndexLoadPercent = 0;
+    IndexLoadState = kIndexLoading;
+    {
+        std::lock_guard lock(mutex_);
+        error_.clear();
+        indexPath_.clear();
+    }
+    loader_ = std::thread(&FullTextSearch::RunLoader, this, indexName, libraryFolder, cacheFolder,
+                          std::move(source));
+}
+
+void FullTextSearch::Fail(const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        error_ = message;
+    }
+    DebugLog("Search index: " + message);
+    IndexWords.clear();
+    index_.reset();
+    IndexLoadState = kIndexFailed;
+    IndexLoadPercent = 100;
+    IndexLoaded.store(true, std::memory_order_release);
+}
+
+void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
+                               std::string cacheFolder, IndexSource source) {
+    try {
+        std::string path = SearchIndexPath(libraryFolder, indexName);
+        double loadStart = 0;
+        if (!IndexUsable(path, source.fingerprint)) {
+            path = SearchIndexPath(cacheFolder, indexName);
+            if (!IndexUsable(path, source.fingerprint)) {
+                if (!source.pages || !source.reader) {
+                    Fail("There is no search index " + SearchIndexPath(libraryFolder, indexName));
+                    return;
+                }
+                IndexLoadState = kIndexBuilding;
+                std::error_code ec;
+                std::filesystem::create_directories(cacheFolder, ec);
+                std::vector<IndexPage> pages = source.pages();
+                IndexBuildResult built = BuildSearchIndex(
+                    path, pages, source.reader, source.fingerprint,
+                    [this](size_t done, size_t total) {
+                        IndexLoadPercent =
+                            static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
+                    },
+                    &cancel_);
+                for (const auto& problem : built.problems) DebugLog("Search index: " + problem);
+                if (built.cancelled) {
+                    Fail("Building the search index " + path + " was stopped");
+                    return;
+                }
+                loadStart = 90;
+                IndexLoadState = kIndexLoading;
+            }
+        }
+        auto index = std::make_unique<FullTextIndex>(path);
+        std::vector<IndexWord> words;
+        bool done = index->Load(
+            &words,
+            [this, loadStart](double f) {
+                IndexLoadPercent = static_cast<int16_t>(loadStart + (100 - loadStart) * f);
+            },
+            &cancel_);
+        if (!done) {
+            Fail("Loading the search index " + path + " was stopped");
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            indexPath_ = path;
+        }
+        IndexWords = std::move(words);
+        index_ = std::move(index);
+        IndexLoadPercent = 100;
+        IndexLoadState = kIndexReady;
+        IndexLoaded.store(true, std::memory_order_release);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+void FullTextSearch::WaitForIndex() {
+    if (loader_.joinable()) loader_.join();
+}
+
+void FullTextSearch::StopIndexLoading() {
+    cancel_ = true;
+    WaitForIndex();
+}
+
+std::string FullTextSearch::IndexError() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+std::string FullTextSearch::IndexPath() const {
+    std::lock_guard lock(mutex_);
+    return indexPath_;
+}
+
+bool FullTextSearch::Search(const std::string& criteria, const std::string& publicationData) {
+    WaitForIndex();
+    sFTSlastCriteria = criteria;
+    bFTSlastIgnoreCase = Options.ignoreCase;
+    if (!TrimBlanks(criteria).empty()) {
+        recent_.erase(std::remove_if(recent_.begin(), recent_.end(),
+                                     [&](const RecentSearch& r) {
+                                         return r.criteria == criteria &&
+                                                r.publicationData == publicationData;
+                                     }),
+                      recent_.end());
+        recent_.push_back({criteria, publicationData});
+        if (recent_.size() > kRecentSearchLimit) recent_.erase(recent_.begin());
+    }
+
+    std::vector<uint32_t> previous;
+    bool restrict = Options.searchPreviousResults && FullTextResultsAvailable;
+    if (restrict) {
+        for (const auto& r : FullTextResults) {
+            if (r.MatchCount > 0) previous.push_back(static_cast<uint32_t>(r.PageNumber));
+        }
+        std::sort(previous.begin(), previous.end());
+    }
+    FullTextResults.clear();
+    FullTextResultsAvailable = false;
+    if (!index_) return false;
+
+    std::string text = criteria;
+    std::vector<SearchTerm> terms;
+    ParseSearchCriteria(text, terms, Options.ignoreCase);
+    for (const PageMatches& m : index_->Evaluate(terms, Options.match, Options.ignoreCase,
+                                                 restrict ? &previous : nullptr)) {
+        const PageRecord& record = index_->Record(m.page);
+        FullTextResult r;
+        r.PageAddress = record.address;
+        r.PageNumber = static_cast<int32_t>(m.page);
+        r.MatchCount = static_cast<int32_t>(std::min<uint32_t>(m.matches, INT32_MAX));
+        r.Title = record.title;
+        r.SpineFile = record.spineFile;
+        r.LeafReference = record.leafReference;
+        FullTextResults.push_back(std::move(r));
+    }
+    FullTextResultsAvailable = !FullTextResults.empty();
+    return FullTextResultsAvailable;
+}
+
+long FullTextSearch::rs_Length() const {
+    return static_cast<long>(recent_.size()) - 1;
+}
+
+std::string FullTextSearch::rs_Item(long i) const {
+    return rs_CritData(i);
+}
+
+std::string FullTextSearch::rs_CritData(long i) const {
+    if (i < 0 || i >= static_cast<long>(recent_.size())) return {};
+    return recent_[i].criteria;
+}
+
+std::string FullTextSearch::rs_pubdata(long i) const {
+    if (i < 0 || i >= static_cast<long>(recent_.size())) return {};
+    return recent_[i].publicationData;
+}
+
+long FullTextSearch::res_length() const {
+    return static_cast<long>(FullTextResults.size()) - 1;
+}
+
+std::string FullTextSearch::res_textData(long i) const {
+    if (i < 0 || i >= static_cast<long>(FullTextResults.size())) return {};
+    const auto& r = FullTextResults[i];
+    return r.Title + " (" + MatchText(r.MatchCount) + ")";
+}
+
+std::string FullTextSearch::res_urlData(long i) const {
+    if (i < 0 || i >= static_cast<long>(FullTextResults.size())) return {};
+    return FullTextResults[i].PageAddress;
+}
+
+std::string FullTextSearch::res_resIDData(long i) const {
+    if (i < 0 || i >= static_cast<long>(FullTextResults.size())) return {};
+    return std::to_string(i);
+}
+
+void FullTextSearch::Reset() {
+    StopIndexLoading();
+    SearchInitialised = false;
+    IndexLoaded = false;
+    IndexLoadPercent = 0;
+    IndexLoadState = kIndexIdle;
+    IndexWords.clear();
+    FullTextResults.clear();
+    FullTextResultsAvailable = false;
+    sFTSlastCriteria.clear();
+    bFTSlastIgnoreCase = true;
+    Options = {};
+    index_.reset();
+    recent_.clear();
+    std::lock_guard lock(mutex_);
+    error_.clear();
+    indexPath_.clear();
+}
+
+}  // namespace folia

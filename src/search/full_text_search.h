@@ -1,0 +1,141 @@
+#pragma once
+// The search component and the search state shared by the whole program: it loads the index
+// of the current spine in the background (building one in the per-user cache when none lies
+// beside the publication), exposes the word list, runs searches and keeps the full-text
+// results and the recent searches.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/full_text_index.h"
+#include "search/search_index_writer.h"
+
+namespace folia {
+
+// One full-text result record.
+struct FullTextResult {
+    std::string PageAddress;
+    int32_t PageNumber = 0;  // the page's number in reading order (from 1); carried
+    int32_t MatchCount = 0;
+    std::string Title;
+    std::string SpineFile;
+    std::string LeafReference;
+    int32_t Reserved = 0;  // carried
+};
+
+struct SearchOptions {
+    WordMatch match = WordMatch::WholeWord;
+    bool ignoreCase = true;
+    bool searchPreviousResults = false;
+};
+
+// What the component needs to build an index itself.
+struct IndexSource {
+    std::string fingerprint;  // of the spine file; an index with another one is out of date
+    std::function<std::vector<IndexPage>()> pages;
+    PageReader reader;
+};
+
+// Values of IndexLoadState, the further 4-byte item of the shared state.
+enum IndexLoadStates : int32_t {
+    kIndexIdle = 0,
+    kIndexLoading = 1,
+    kIndexBuilding = 2,
+    kIndexReady = 3,
+    kIndexFailed = -1,
+};
+
+class FullTextSearch {
+  public:
+    FullTextSearch() = default;
+    ~FullTextSearch();
+    FullTextSearch(const FullTextSearch&) = delete;
+    FullTextSearch& operator=(const FullTextSearch&) = delete;
+
+    // Shared search state. The flags are set by the loader thread and polled.
+    std::atomic<bool> SearchInitialised{false};
+    std::atomic<bool> IndexLoaded{false};
+    std::atomic<int16_t> IndexLoadPercent{0};
+    std::atomic<int32_t> IndexLoadState{kIndexIdle};
+    // Filled by the loader before IndexLoaded is set; read only after it is.
+    std::vector<IndexWord> IndexWords;
+    std::vector<FullTextResult> FullTextResults;
+    bool FullTextResultsAvailable = false;
+    std::string sFTSlastCriteria;
+    bool bFTSlastIgnoreCase = true;
+    SearchOptions Options;
+
+    // The index-loading operation: loads the index named indexName from libraryFolder in a
+    // background thread; when there is none there (or it is out of date), uses or builds one
+    // in cacheFolder from source. IndexLoaded is set when loading has ended, also on failure
+    // (IndexLoadState is then kIndexFailed and IndexError says why).
+    void LoadIndex(const std::string& indexName, const std::string& libraryFolder,
+                   const std::string& cacheFolder, IndexSource source);
+    // Waits until the loader has ended.
+    void WaitForIndex();
+    // Stops the loader (when the project closes) and waits for it.
+    void StopIndexLoading();
+    std::string IndexError() const;
+    // The folder of the index in use (after loading).
+    std::string IndexPath() const;
+
+    // The search operation: evaluates the criteria against the index with Options, fills
+    // FullTextResults with one record per matching page in reading order, sets
+    // FullTextResultsAvailable, remembers the criteria and adds them to the recent searches.
+    // Waits for the index when it is still loading. Empty criteria, or criteria without
+    // words, give no results. Returns FullTextResultsAvailable.
+    bool Search(const std::string& criteria, const std::string& publicationData);
+
+    // Recent searches, oldest first (rs_Length is the highest index, -1 when there are none).
+    long rs_Length() const;
+    std::string rs_Item(long i) const;
+    std::string rs_CritData(long i) const;
+    std::string rs_pubdata(long i) const;
+    // The current results (res_length is the highest index, -1 when there are none).
+    long res_length() const;
+    std::string res_textData(long i) const;
+    std::string res_urlData(long i) const;
+    std::string res_resIDData(long i) const;
+
+    // Forgets everything (a new project, tests).
+    void Reset();
+
+    static constexpr size_t kRecentSearchLimit = 20;
+
+  private:
+    void RunLoader(std::string indexName, std::string libraryFolder, std::string cacheFolder,
+                   IndexSource source);
+    void Fail(const std::string& message);
+
+    struct RecentSearch {
+        std::string criteria;
+        std::string publicationData;
+    };
+
+    std::thread loader_;
+    std::atomic<bool> cancel_{false};
+    mutable std::mutex mutex_;  // guards error_ and indexPath_
+    std::string error_;
+    std::string indexPath_;
+    std::unique_ptr<FullTextIndex> index_;
+    std::vector<RecentSearch> recent_;
+};
+
+// The process-wide search component.
+FullTextSearch& FullTextSearchComponent();
+
+// "1 Match" or the count followed by " Matches".
+std::string MatchText(int32_t count);
+
+// The per-user cache folder for indexes of the publication whose library folder is given.
+std::string SearchCacheFolder(const std::string& cacheRoot, const std::string& libraryFolder);
+// A fingerprint of a file's content (hex), "" when it does not exist.
+std::string FileFingerprint(const std::string& path);
+
+}  // namespace folia

@@ -1,0 +1,140 @@
+#include "search/term_highlighter.h"
+
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "search/stop_list.h"
+#include "support/files.h"
+
+namespace folia {
+namespace {
+
+const std::string kGreen = "<FONT STYLE='background-color: #00FF00'>";
+const std::string kEnd = "</FONT>";
+
+class TermHighlighterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { LoadStopList(dir_ / "config"); }  // no stop list
+    void TearDown() override { UnloadStopList(); }
+
+    std::string Mark(const std::string& text, const std::string& search, int32_t mode,
+                     bool ignoreCase = true) {
+        return HighlightTermsInText(text, search, ignoreCase, mode, colours_);
+    }
+    std::string G(const std::string& word) { return kGreen + word + kEnd; }
+
+    test::TempDir dir_;
+    HighlightColourTable colours_{};
+};
+
+TEST_F(TermHighlighterTest, MatchModes) {
+    const std::string page = "<p>taxes, tax. syntax</p>";
+    EXPECT_EQ(Mark(page, "tax", kMatchWholeWord), "<p>taxes, " + G("tax") + ". syntax</p>");
+    EXPECT_EQ(Mark(page, "tax", kMatchWordStart),
+              "<p>" + G("tax") + "es, " + G("tax") + ". syntax</p>");
+    EXPECT_EQ(Mark(page, "tax", kMatchAnywhere),
+              "<p>" + G("tax") + "es, " + G("tax") + ". syn" + G("tax") + "</p>");
+}
+
+TEST_F(TermHighlighterTest, OnlyTextBetweenTagsIsMarked) {
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"attribute", "<a href='tax.htm'>tax</a>", "<a href='tax.htm'>" + G("tax") + "</a>"},
+        {"after the last tag", "<p>tax</p> tax", "<p>" + G("tax") + "</p> tax"},
+        {"before the first tag", "tax <p>x</p>", G("tax") + " <p>x</p>"},
+        {"segment start and end", "<b>tax</b><i>tax</i>",
+         "<b>" + G("tax") + "</b><i>" + G("tax") + "</i>"},
+        {"script and style", "<script>var tax;</script><style>.tax{}</style><p>tax</p>",
+         "<script>var tax;</script><style>.tax{}</style><p>" + G("tax") + "</p>"},
+        {"title and textarea", "<TITLE>tax</TITLE><textarea>tax</textarea>tax<p>",
+         "<TITLE>tax</TITLE><textarea>tax</textarea>" + G("tax") + "<p>"},
+        {"comment", "<!-- a > tax -->tax<p>", "<!-- a > tax -->" + G("tax") + "<p>"},
+        {"entity is not a word", "<p>&amp; amp</p>", "<p>&amp; " + G("amp") + "</p>"},
+        {"no closing bracket", "<p>tax</p><p tax", "<p>" + G("tax") + "</p><p tax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mark(c.page, c.name[0] == 'e' ? "amp" : "tax", kMatchWholeWord), c.expected);
+    }
+}
+
+TEST_F(TermHighlighterTest, CharacterReferencesMatchAsCharacters) {
+    EXPECT_EQ(Mark("<p>caf&eacute; CAF&#xC9;s</p>", "café", kMatchWholeWord),
+              "<p>" + G("caf&eacute;") + " CAF&#xC9;s</p>");
+    EXPECT_EQ(Mark("<p>tax&nbsp;rise</p>", "tax", kMatchWholeWord),
+              "<p>" + G("tax") + "&nbsp;rise</p>");
+}
+
+TEST_F(TermHighlighterTest, CaseOfSearchAndTextDoesNotMatter) {
+    const std::string page = "<p>Pay PAY pay</p>";
+    const std::string expected = "<p>" + G("Pay") + " " + G("PAY") + " " + G("pay") + "</p>";
+    EXPECT_EQ(Mark(page, "pay", kMatchWholeWord, false), expected);
+    EXPECT_EQ(Mark(page, "PAY", kMatchWholeWord, true), expected);
+    EXPECT_EQ(Mark("<p>Été ÉTÉ</p>", "été", kMatchWholeWord),
+              "<p>" + G("Été") + " " + G("ÉTÉ") + "</p>");
+}
+
+TEST_F(TermHighlighterTest, WordsOfAnyScript) {
+    // Letters of any script are word characters; underscore, apostrophe, dot separate.
+    EXPECT_EQ(Mark("<p>東京tax tax_x o'tax tax.</p>", "tax", kMatchWholeWord),
+              "<p>東京tax " + G("tax") + "_x o'" + G("tax") + " " + G("tax") + ".</p>");
+    EXPECT_EQ(Mark("<p>éTax</p>", "tax", kMatchWordStart), "<p>éTax</p>");
+}
+
+TEST_F(TermHighlighterTest, CodePagePages) {
+    // Not UTF-8: read in windows-1252, where "\xe9" is a letter.
+    EXPECT_EQ(Mark("<p>caf\xe9 \xe9tax CAF\xc9</p>", "café", kMatchWholeWord),
+              "<p>" + G("caf\xe9") + " \xe9tax " + G("CAF\xc9") + "</p>");
+    EXPECT_EQ(Mark("<p>\xe9tax</p>", "tax", kMatchWholeWord), "<p>\xe9tax</p>");
+}
+
+TEST_F(TermHighlighterTest, ColoursOrderAndOverlaps) {
+    colours_[0] = {"#FFFF00", ""};
+    colours_[1] = {"", "red"};
+    const std::string yellow = "<FONT STYLE='background-color: #FFFF00'>";
+    const std::string redOnGreen = "<FONT color='red' STYLE='background-color: #00FF00'>";
+    EXPECT_EQ(HighlightOpeningMarkup(0, colours_), yellow);
+    EXPECT_EQ(HighlightOpeningMarkup(1, colours_), redOnGreen);
+    EXPECT_EQ(HighlightOpeningMarkup(10, colours_), yellow);  // index 10 reuses entry 0
+    EXPECT_EQ(HighlightOpeningMarkup(12, colours_), kGreen);
+    EXPECT_EQ(Mark("<p>tax pay</p>", "tax pay", kMatchWholeWord),
+              "<p>" + yellow + "tax" + kEnd + " " + redOnGreen + "pay" + kEnd + "</p>");
+    // Overlapping hits of two terms, in the order of their positions.
+    EXPECT_EQ(Mark("<p>abcd</p>", "abc bcd", kMatchAnywhere),
+              "<p>" + yellow + "a" + redOnGreen + "bc" + kEnd + "d" + kEnd + "</p>");
+    // Overlapping hits of one term.
+    EXPECT_EQ(Mark("<p>aaa</p>", "aa", kMatchAnywhere),
+              "<p>" + yellow + "a" + yellow + "a" + kEnd + "a" + kEnd + "</p>");
+    // Adjacent hits: the closing markup comes before the opening at the same place.
+    EXPECT_EQ(Mark("<p>taxpay</p>", "tax pay", kMatchAnywhere),
+              "<p>" + yellow + "tax" + kEnd + redOnGreen + "pay" + kEnd + "</p>");
+    // Quotes are removed, so a phrase's words are marked one by one; NOT terms are marked too.
+    EXPECT_EQ(Mark("<p>pay tax</p>", "\"tax pay\"", kMatchWholeWord),
+              "<p>" + redOnGreen + "pay" + kEnd + " " + yellow + "tax" + kEnd + "</p>");
+    EXPECT_EQ(Mark("<p>tax</p>", "NOT tax", kMatchWholeWord),
+              "<p>" + yellow + "tax" + kEnd + "</p>");
+}
+
+TEST_F(TermHighlighterTest, ClosingBracketAtTheEndAcceptsEveryHit) {
+    EXPECT_EQ(Mark("<p>syntax<", "tax", kMatchWholeWord), "<p>syn" + G("tax") + "<");
+}
+
+TEST_F(TermHighlighterTest, FileIsRewrittenWithCrLf) {
+    const std::string path = dir_.Write("page.htm", "<p>tax</p>");
+    HighlightFileTerms(path, "tax", true, kMatchWholeWord, colours_);
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n");
+    HighlightFileTerms(path, "", true, kMatchWholeWord, colours_);
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n\r\n");
+    HighlightFileTerms(path, "AND OR", true, kMatchWholeWord, colours_);
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n\r\n\r\n");
+    const std::string missing = dir_ / "missing.htm";
+    HighlightFileTerms(missing, "tax", true, kMatchWholeWord, colours_);
+    EXPECT_EQ(ffgetFileAsString(missing), "\r\n");
+}
+
+}  // namespace
+}  // namespace folia
