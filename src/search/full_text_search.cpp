@@ -8,7 +8,6 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
-#include "support/text.h"
 
 namespace folia {
 namespace {
@@ -171,13 +170,13 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     WaitForIndex();
     sFTSlastCriteria = criteria;
     bFTSlastIgnoreCase = Options.ignoreCase;
-    if (!TrimBlanks(criteria).empty()) {
-        recent_.erase(std::remove_if(recent_.begin(), recent_.end(),
-                                     [&](const RecentSearch& r) {
-                                         return r.criteria == criteria &&
-                                                r.publicationData == publicationData;
-                                     }),
-                      recent_.end());
+    std::string text = criteria;
+    std::vector<SearchTerm> terms;
+    ParseSearchCriteria(text, terms, Options.ignoreCase);
+    if (!terms.empty()) {
+        std::erase_if(recent_, [&](const RecentSearch& r) {
+            return r.criteria == criteria && r.publicationData == publicationData;
+        });
         recent_.push_back({criteria, publicationData});
         if (recent_.size() > kRecentSearchLimit) recent_.erase(recent_.begin());
     }
@@ -194,9 +193,6 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     FullTextResultsAvailable = false;
     if (!index_) return false;
 
-    std::string text = criteria;
-    std::vector<SearchTerm> terms;
-    ParseSearchCriteria(text, terms, Options.ignoreCase);
     for (const PageMatches& m : index_->Evaluate(terms, Options.match, Options.ignoreCase,
                                                  restrict ? &previous : nullptr)) {
         const PageRecord& record = index_->Record(m.page);

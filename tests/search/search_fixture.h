@@ -11,7 +11,7 @@
 namespace folia::test {
 
 inline std::string SearchFixturePage(int n) {
-    return std::string(FOLIA_FIXTURES) + "/search/pages/p" + std::to_string(n) + ".htm";
+    return std::string(FOLIA_FIXTURES) + "/search/library/pages/p" + std::to_string(n) + ".htm";
 }
 
 inline std::vector<IndexPage> SearchFixturePages() {
