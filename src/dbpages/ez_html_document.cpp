@@ -194,6 +194,7 @@ void ezHtmlDocument::ResolveRelativeAddresses(const std::string& folder) {
 std::string ezHtmlDocument::Serialize() const {
     xmlChar* mem = nullptr;
     int size = 0;
+    htmlSetMetaEncoding(doc_.get(), BAD_CAST "UTF-8");
     htmlDocDumpMemoryFormat(doc_.get(), &mem, &size, 0);
     std::string out(reinterpret_cast<const char*>(mem), static_cast<size_t>(size));
     xmlFree(mem);
