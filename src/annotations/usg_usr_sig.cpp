@@ -103,31 +103,39 @@ usgUsrSig::usgUsrSig(std::string folder) : folder_(std::move(folder)) {
     fileName_ = JoinPath(folder_, kUserSignatureFileName);
 }
 
-bool usgUsrSig::Load(UserInterface* ui) {
+bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
     problems_.clear();
     movedAside_.clear();
+    unreadableReason_.clear();
     if (!FileExists(fileName_)) return false;
     XmlDocument doc = xLoadXML(fileName_, nullptr);
     if (doc.Empty()) {
-        std::string reason = "it is empty";
-        if (const auto& e = doc.ParseError())
-            reason = e->reason + " (line " + std::to_string(e->line) + ")";
-        const std::string aside = DatedName(folder_, "unreadable");
-        std::error_code ec;
-        std::filesystem::rename(fileName_, aside, ec);
-        std::string text = "Your annotations file " + fileName_ + " could not be read: " + reason;
-        if (!ec) {
-            movedAside_ = aside;
-            text +=
-                ".\r\nIt has been kept as " + aside + "; the reader starts without annotations.";
-        } else {
-            keepUnreadable_ = true;
-            text += ".\r\nIt could not be moved aside (" + ec.message() +
-                    "), so it is left as it is and new annotations will be saved beside it.";
+        unreadableReason_ = "it is empty";
+        if (const auto& e = doc.ParseError()) {
+            unreadableReason_ = e->reason + " (line " + std::to_string(e->line) + ", position " +
+                                std::to_string(e->linePos) + ")";
         }
+        std::string text =
+            "Your annotations file " + fileName_ + " could not be read: " + unreadableReason_;
+        std::error_code ec;
+        if (moveAsideUnreadable) {
+            const std::string aside = DatedName(folder_, "unreadable");
+            std::filesystem::rename(fileName_, aside, ec);
+            if (!ec) {
+                movedAside_ = aside;
+                text += ".\r\nIt has been kept as " + aside +
+                        "; the reader starts without annotations.";
+            } else {
+                text += ".\r\nIt could not be moved aside (" + ec.message() +
+                        "), so it is left as it is and new annotations will be saved beside it.";
+            }
+        }
+        if (!moveAsideUnreadable || ec) keepUnreadable_ = true;
         DebugLog(text);
-        if (ui)
-            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        if (ui) {
+            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok,
+                            MessageIcon::Exclamation);
+        }
         return false;
     }
     if (!patternsSet_) patterns_ = RegionalDateTimePatterns();

@@ -51,11 +51,13 @@ class usgUsrSig {
         patternsSet_ = true;
     }
 
-    // Reads the file; false when there is none. A file that cannot be parsed is moved aside under
-    // a dated name and reported through ui, and the reader starts without annotations. Values that
-    // cannot be read, and records whose ID is already held (the first is kept), are listed in
-    // LoadProblems() and reported through ui.
-    bool Load(UserInterface* ui);
+    // Reads the file; false when there is none. A file that cannot be parsed is reported through
+    // ui and, with moveAsideUnreadable, moved aside under a dated name, so the reader starts
+    // without annotations and never writes over it. Values that cannot be read, and records whose
+    // ID is already held (the first is kept), are listed in LoadProblems() and reported through ui.
+    bool Load(UserInterface* ui, bool moveAsideUnreadable = true);
+    // The reason the last Load could not read the file; empty when it could.
+    const std::string& UnreadableReason() const { return unreadableReason_; }
     // Writes the file through a temporary file and a rename, stamping a new signature first.
     // Returns the path written: UsrSig.ezh, or, when an unreadable file could not be moved aside,
     // a dated file beside it (reported through ui) so that neither is lost. Throws folia::Error
@@ -85,6 +87,7 @@ class usgUsrSig {
     bool keepUnreadable_ = false;  // an unreadable file is still in the way
     std::vector<std::string> problems_;
     std::string movedAside_;
+    std::string unreadableReason_;
 };
 
 // The process-wide user signature, created by the project loader's step; nullptr before.

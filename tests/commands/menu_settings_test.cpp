@@ -182,10 +182,15 @@ TEST(MenuItems, ItemsInOrder) {
         std::initializer_list<int32_t> orders;
         std::vector<int32_t> expectedIDs;
     } cases[] = {
-        {{2, 1, 3}, {2, 1, 3}},    {{1, 2, 4}, {1, 2}}, {{3, 3, 4}, {1, 3}},  // a shared order
-                                                                              // shows its first
-                                                                              // entry
-        {{49, 50, 51}, {1, 2, 3}}, {{50, 51}, {}},      {{5, 6, 8}, {1, 2}}, {{-1, 1}, {2}},
+        {{2, 1, 3}, {2, 1, 3}},
+        {{1, 2, 4}, {1, 2}},
+        {{3, 3, 4}, {1, 3}},  // a shared order
+                              // shows its first
+                              // entry
+        {{49, 50, 51}, {1, 2, 3}},
+        {{50, 51}, {}},
+        {{5, 6, 8}, {1, 2}},
+        {{-1, 1}, {2}},
     };
     for (const auto& c : cases) {
         tsMenus menus;

@@ -1,0 +1,100 @@
+// folia-tool usersig show: prints the current user's annotations.
+
+#include <iostream>
+#include <memory>
+
+#include "annotations/usg_usr_sig.h"
+#include "cli/cli_registry.h"
+#include "support/files.h"
+#include "support/user_interface.h"
+
+namespace folia::cli {
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string When(const usgDateTime& value) {
+    return value.IsNull() ? "(none)" : FormatDateTime(value);
+}
+
+std::string Page(const usgAnchor& a) {
+    return "page " + Quoted(a.PageRef) + " in " + Quoted(a.PageRelRoot) + ", element " +
+           std::to_string(a.SourceIndex) + ", page version " + When(a.PageVersion) + ", user " +
+           Quoted(a.UserName) + (a.IsPublic ? ", public" : "");
+}
+
+void Show(const usgUsrSig& sig) {
+    std::cout << "File: " << sig.FileName() << "\n"
+              << "Created: " << When(sig.DateCreated) << "\n"
+              << "Project: " << sig.ProjectFileName << " (version " << When(sig.ProjectVersion)
+              << ")\n";
+    std::cout << "Notes: " << sig.Notes().Count() << "\n";
+    for (const auto& n : sig.Notes()) {
+        std::cout << "  note " << n.ID << ": " << Page(n) << "\n";
+        for (const auto& e : n.NoteEntries()) {
+            std::cout << "    entry " << e.ID << " by " << Quoted(e.UserName) << " on "
+                      << When(e.EntryDate) << ":\n";
+            std::string text = e.Text;
+            size_t start = 0;
+            while (start <= text.size()) {
+                size_t end = text.find("\r\n", start);
+                if (end == std::string::npos) end = text.size();
+                std::cout << "      " << text.substr(start, end - start) << "\n";
+                start = end + 2;
+            }
+        }
+    }
+    std::cout << "Highlights: " << sig.Highlights().Count() << "\n";
+    for (const auto& h : sig.Highlights()) {
+        std::cout << "  highlight " << h.ID << ": " << Page(h) << ", " << h.CharLength
+                  << " characters from " << h.OffsetCharStart << " of element "
+                  << h.OffsetSourceIndex << ", colour set " << h.ColorSetID << "\n";
+    }
+    std::cout << "Bookmark groups: " << sig.BookmarkGroups().Count() << "\n";
+    for (const auto& g : sig.BookmarkGroups()) {
+        std::cout << "  group " << g.ID << ": " << Quoted(g.GroupTitle) << ", order "
+                  << g.OrderIndex << ", created " << When(g.DateCreated) << ", user "
+                  << Quoted(g.UserName) << (g.IsPublic ? ", public" : "") << "\n";
+    }
+    std::cout << "Bookmarks: " << sig.Bookmarks().Count() << "\n";
+    for (const auto& b : sig.Bookmarks()) {
+        std::cout << "  bookmark " << b.ID << ": " << Quoted(b.Text) << ", group " << b.GroupID
+                  << ", order " << b.OrderIndex << ", created " << When(b.DateCreated) << ", "
+                  << Page(b) << "\n";
+    }
+    std::cout << "Colour sets: " << sig.ColorSets().Count() << "\n";
+    for (const auto& s : sig.ColorSets()) {
+        std::cout << "  colour set " << s.ID << ": text " << s.ForeHTML << " on " << s.BackHTML
+                  << (s.Bold ? ", bold" : "") << (s.Italic ? ", italic" : "")
+                  << (s.Underline ? ", underlined" : "") << "\n";
+    }
+}
+
+const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("usersig", "The current user's annotations");
+    cmd->require_subcommand(1);
+    auto* show = cmd->add_subcommand("show", "Print the current user's annotations");
+    auto folder = std::make_shared<std::string>();
+    show->add_option("--folder", *folder,
+                     "the folder holding UsrSig.ezh (default: the user signature folder)");
+    show->callback([folder, &exitCode] {
+        usgUsrSig sig(*folder);
+        ConsoleUserInterface ui;
+        // Looking never moves or changes the file.
+        if (!sig.Load(&ui, false)) {
+            if (!sig.UnreadableReason().empty()) {
+                exitCode = 1;
+                return;
+            }
+            std::cout << "No annotations: " << sig.FileName() << " does not exist.\n";
+            return;
+        }
+        Show(sig);
+        if (!sig.LoadProblems().empty()) exitCode = 1;
+    });
+});
+
+}  // namespace
+}  // namespace folia::cli
