@@ -64,10 +64,6 @@ class Pane {
     // Waits until the shown document has finished loading (ready state "complete"). False when
     // the time limit passed first.
     virtual bool WaitReady() = 0;
-    // The browser object's answer to a navigation the engine is about to perform. The engine needs
-    // the answer at once; a navigation whose decision needs the page (its active element) is
-    // cancelled and examined afterwards, and issued again when it should proceed.
-    enum class NavigationVerdict { Proceed, Cancel, Examine };
 
     // The focused element; empty when the engine did not answer in time.
     virtual std::optional<ActiveElementInfo> ActiveElement() = 0;

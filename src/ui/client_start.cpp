@@ -1,0 +1,138 @@
+#include "ui/client_start.h"
+
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <QApplication>
+#include <QProcess>
+
+#include "annotations/usg_usr_sig.h"
+#include "browse/engine_version.h"
+#include "browse/ezc_page_definitions.h"
+#include "dbpages/ez_rep_words.h"
+#include "dbpages/ezdb_sources.h"
+#include "startup/project_settings.h"
+#include "startup/startup_decision.h"
+#include "startup/startup_flags.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/reader_settings.h"
+#include "ui/frm_ez_splash.h"
+
+namespace folia::ui {
+
+ClientStart::ClientStart() : folders_(UserFolders::FromEnvironment()) {
+    folders_.Ensure();
+}
+
+ClientStart::~ClientStart() {
+    client_.reset();
+    if (!tempFolder_.empty()) RemoveInstanceTempFolder(tempFolder_);
+}
+
+int ClientStart::Run(const std::string& commandLine) {
+    InitDebugLog(folders_.state);
+    if (ReaderSettings::Instance().Get("ie", "ignorecheck", "false") == "true") {
+        ui_.ShowMessage(kIgnoreCheckMessage, kApplicationTitle, MessageButtons::Ok,
+                        MessageIcon::None);
+    } else if (!CheckBrowserVersion()) {
+        return 1;
+    }
+    CurrentStartupFlags().PlainToolbarFile = FileExists(folders_.ProgramFile("tbrPLAIN.ezh"));
+
+    StartupDecision decision =
+        DecideStartup(commandLine, ffgetFileAsString(folders_.GoFile()),
+                      [](const std::string& path) { return FileExists(path); });
+    bool started = false;
+    switch (decision.action) {
+        case StartupAction::OpenProject:
+            CurrentStartupFlags().OpenedFromCommandLine = decision.openedFromCommandLine;
+            started = OpenProject(decision.path);
+            break;
+        case StartupAction::SearchCdroms:
+            started = FindProjectFile(false);
+            break;
+        case StartupAction::SearchProgramFolder:
+            started = FindProjectFile(true);
+            break;
+        case StartupAction::EndWithMessage:
+            ui_.ShowMessage(decision.message, decision.title, MessageButtons::Ok,
+                            MessageIcon::Exclamation);
+            break;
+        case StartupAction::EndSilently:
+            if (!commandLine.empty()) DebugLog("No such project file: " + commandLine);
+            break;
+    }
+    if (!started) return 1;
+    return QApplication::exec();
+}
+
+bool ClientStart::CheckBrowserVersion() {
+    std::string version = qWebEngineChromiumVersion();
+    if (EngineVersionAdequate(version)) return true;
+    if (ui_.ShowMessage(kUpdateEngineMessage, kUpdateEngineTitle, MessageButtons::OkCancel,
+                        MessageIcon::Exclamation) != MessageResult::Ok) {
+        return false;
+    }
+    for (const std::string& mount : CdromMountPoints()) {
+        std::string setup = JoinPath(mount, kEngineSetupProgram);
+        if (FileExists(setup)) {
+            QProcess::startDetached(QString::fromStdString(setup), {});
+            return false;
+        }
+    }
+    ui_.ShowMessage(std::string(kNoEngineSetupMessage) + kEngineUpdateAddress, kNoEngineSetupTitle,
+                    MessageButtons::Ok, MessageIcon::Exclamation);
+    return false;
+}
+
+bool ClientStart::OpenProject(const std::string& projectFile) {
+    if (tempFolder_.empty()) tempFolder_ = MakeInstanceTempFolder(folders_);
+    ProjectLoadSteps steps;
+    steps.loadDatabaseSources = [this](const ProjectSettings& p) { LoadDatabaseSources(p, &ui_); };
+    steps.loadReplacementWords = [](const ProjectSettings& p) { LoadReplacementWords(p); };
+    steps.loadUserSignature = UserSignatureLoadStep(&ui_);
+    try {
+        LoadProjectFile(projectFile, tempFolder_, steps, &ui_);
+    } catch (const Error& e) {
+        ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Critical);
+        return false;
+    }
+    ShowSplashAndStart();
+    return true;
+}
+
+void ClientStart::ShowSplashAndStart() {
+    const ProjectSettings& project = CurrentProject();
+    std::string picture = JoinPath(project.ConfigFolder, "ezsplash.ezh");
+    if (FileExists(picture)) {
+        SplashOptions options;
+        options.durationSeconds = project.SplashScreenDuration;
+        options.fill = project.SplashFill;
+        options.allowClick = project.SplashScreenAllowClick;
+        options.openedFromCommandLine = CurrentStartupFlags().OpenedFromCommandLine;
+        frmEZsplash splash;
+        splash.ShowSplash(picture, options);
+    }
+    client_ = std::make_unique<frmClient>(ui_, std::make_shared<ezcPageDefinitions>(&ui_));
+    ui_.SetParentWindow(client_.get());
+    client_->StartProject();
+}
+
+bool ClientStart::FindProjectFile(bool searchProgramFolder) {
+    ProjectSearchResult found =
+        folia::FindProjectFile(searchProgramFolder, folders_.programFolder, CdromMountPoints());
+    if (!found.found) {
+        ui_.ShowMessage(found.message.empty() ? kNoLibraryMessage : found.message,
+                        found.title.empty() ? kApplicationTitle : found.title, MessageButtons::Ok,
+                        MessageIcon::Exclamation);
+        return false;
+    }
+    try {
+        RewriteGoFile(folders_.GoFile(), found.projectFile);
+    } catch (const Error& e) {
+        DebugLog(e.what());
+    }
+    return OpenProject(found.projectFile);
+}
+
+}  // namespace folia::ui

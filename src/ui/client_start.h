@@ -1,0 +1,40 @@
+#pragma once
+// The reader's start-up: which project to open (command line, go-file, CD-ROM search), the
+// engine check, the project loader, the splash window, and the main window's start.
+
+#include <memory>
+#include <string>
+
+#include "support/user_folders.h"
+#include "ui/frm_client.h"
+#include "ui/qt_user_interface.h"
+
+namespace folia::ui {
+
+class ClientStart {
+  public:
+    ClientStart();
+    ~ClientStart();
+
+    // The start-up order of the entry routine; returns the process's exit code. `commandLine` is
+    // the untrimmed command line.
+    int Run(const std::string& commandLine);
+
+    bool CheckBrowserVersion();
+    // Loads the project and shows the splash; false when the project cannot be opened.
+    bool OpenProject(const std::string& projectFile);
+    void ShowSplashAndStart();
+    bool FindProjectFile(bool searchProgramFolder);
+
+    frmClient* MainWindow() const { return client_.get(); }
+    QtUserInterface& UI() { return ui_; }
+    const UserFolders& Folders() const { return folders_; }
+
+  private:
+    UserFolders folders_;
+    QtUserInterface ui_;
+    std::string tempFolder_;
+    std::unique_ptr<frmClient> client_;
+};
+
+}  // namespace folia::ui

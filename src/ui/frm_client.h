@@ -1,0 +1,134 @@
+#pragma once
+// The main window: starts the project, builds one pane per frame of the frame set (browser panes
+// with their scroll columns, the table-of-contents tree), divides the work area by the current
+// layout, switches layouts with the tab strip, follows the project's window settings, and closes
+// in order.
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/ly_browser_object.h"
+#include "commands/built_in_actions.h"
+#include "commands/ts_menu_settings.h"
+#include "layout/ly_frame_set.h"
+#include "layout/ly_layout_set.h"
+#include "ui/qt_user_interface.h"
+#include "ui/web_engine_pane.h"
+
+namespace folia::ui {
+
+class frmClient : public QMainWindow {
+    Q_OBJECT
+  public:
+    frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> definitions,
+              QWidget* parent = nullptr);
+    ~frmClient() override;
+
+    // Builds the panes, layouts and commands of the current project and shows the window.
+    void StartProject();
+
+    void LoadFrameSet(const std::string& path);
+    void LoadLayoutSet(const std::string& path, const std::string& layoutID);
+    void FillLayoutTabs();
+    void ChangeLayout(const std::string& layoutID);
+    void drawCurrentLayout();
+    void ShowFirstLayout();
+    void ApplyWindowSettings();
+    // Moves the work area to the inside of the window (less the tab strip) and redraws.
+    void PlaceWorkArea();
+
+    lyBrowserObject* DefaultBrowserObject() const;
+    lyBrowserObject* BrowserByAssocIndex(int index) const;
+    lyFrameSet* FrameSet() const { return frameSet_.get(); }
+    lyLayoutSet* LayoutSet() const { return layoutSet_.get(); }
+    lyLayout* CurrentLayout() const { return currentLayout_; }
+    tsMenuSettings* MenuSettings() const { return menuSettings_.get(); }
+
+    // Controls, by their names in the window.
+    QWidget* frpTop() const { return frpTop_; }
+    QFrame* frpFrame(int index) const;
+    int FramePaneCount() const { return static_cast<int>(frpFrame_.size()); }
+    WebEnginePane* wbStandard(int index) const;
+    int BrowserPaneCount() const { return static_cast<int>(browsers_.size()); }
+    QScrollBar* vscStandard(int index) const;
+    QTreeWidget* tvSpine() const { return tvSpine_; }
+    QTabBar* tabLayouts() const { return tabLayouts_; }
+    QToolBar* Toolbar() const { return toolbar_; }
+    QTimer& tmrQuit() { return tmrQuit_; }
+    // Runs a menu entry or toolbar button by its key ("t" item "m" menu).
+    void RunMenuKey(const std::string& key) { RunMenuItem(key); }
+    QWidget* frpResultBar() const { return frpResultBar_; }
+
+    // The tree follows the pane's current leaf.
+    void SynchroniseTree(const ezLeafPtr& leaf);
+    // Milliseconds from StartProject to the first completed page of the default browser.
+    qint64 FirstPageMilliseconds() const { return firstPageMs_; }
+
+  signals:
+    // A page of browser pane `index` has loaded and its browser object has finished it.
+    void pageCompleted(int index, const QString& address);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    struct BrowserPane {
+        WebEnginePane* wb = nullptr;
+        QScrollBar* vsc = nullptr;
+        QToolButton* up = nullptr;
+        QToolButton* set = nullptr;
+        QToolButton* down = nullptr;
+    };
+
+    QFrame* NewFramePane(int index);
+    int NewBrowserPane(QFrame* host, lyBrowserObject& browser);
+    void WireBrowserObject(lyBrowserObject& browser);
+    void BuildTree(const ezSpine& spine);
+    void OnTreeItemClicked(QTreeWidgetItem* item);
+    void LoadMenuSettings(const std::string& path);
+    // Menus and toolbar buttons from the menu settings (frm_client_commands.cpp).
+    void BuildCommandBars();
+    void RunMenuItem(const std::string& key);
+    void DoBuiltInAction(const std::string& code);
+    // Database pages of a browser object (frm_client_commands.cpp).
+    void WireDatabasePages(lyBrowserObject& browser);
+    void RunDatabaseAction(BuiltInOperation operation);
+
+    QtUserInterface& ui_;
+    std::shared_ptr<lyPageDefinitions> definitions_;
+    std::unique_ptr<lyFrameSet> frameSet_;
+    std::unique_ptr<lyLayoutSet> layoutSet_;
+    lyLayout* currentLayout_ = nullptr;
+    std::unique_ptr<tsMenuSettings> menuSettings_;
+
+    QWidget* host_;
+    QWidget* frpTop_;
+    QTabBar* tabLayouts_;
+    QToolBar* toolbar_;
+    QWidget* frpResultBar_;
+    QWidget* frpOBXtoolbar_;
+    std::vector<QFrame*> frpFrame_;
+    std::vector<BrowserPane> browsers_;
+    QTreeWidget* tvSpine_;
+    std::vector<QToolButton*> cmdTOC1_;
+    const ezSpine* treeSpine_ = nullptr;
+    std::vector<std::pair<QAction*, std::string>> commandActions_;
+    QTimer tmrQuit_;
+    QElapsedTimer startClock_;
+    qint64 firstPageMs_ = -1;
+    bool closing_ = false;
+};
+
+}  // namespace folia::ui

@@ -1,0 +1,118 @@
+// The main window's menus and toolbar buttons and what their entries run.
+
+#include <QMenuBar>
+
+#include "commands/menu_item_key.h"
+#include "commands/ts_run_menu_item.h"
+#include "startup/project_settings.h"
+#include "support/debug_log.h"
+#include "ui/frm_about.h"
+#include "ui/frm_client.h"
+
+namespace folia::ui {
+
+void frmClient::BuildCommandBars() {
+    menuBar()->clear();
+    toolbar_->clear();
+    commandActions_.clear();
+    if (!menuSettings_ || !menuSettings_->GetShow()) return;
+    toolbar_->setToolButtonStyle(menuSettings_->ShowButtonText ? Qt::ToolButtonTextOnly
+                                                               : Qt::ToolButtonTextOnly);
+    for (const tsMenu& menu : menuSettings_->Menus()) {
+        QMenu* top = nullptr;
+        if (menu.Show) top = menuBar()->addMenu(QString::fromStdString(menu.Name));
+        for (const auto& entry : menu.MenuItems().itemsInOrder()) {
+            if (top && entry.ShowOnMenu) {
+                std::string key = MenuItemKey('i', entry.ID, menu.ID);
+                QAction* a = top->addAction(QString::fromStdString(entry.Name));
+                connect(a, &QAction::triggered, this, [this, key] { RunMenuItem(key); });
+            }
+            if (entry.ShowOnToolbar) {
+                std::string key = MenuItemKey('t', entry.ID, menu.ID);
+                std::string caption = entry.ToolBarText.empty() ? entry.Name : entry.ToolBarText;
+                QAction* a = toolbar_->addAction(QString::fromStdString(caption));
+                a->setToolTip(QString::fromStdString(entry.ToolTipText));
+                a->setObjectName(QString::fromStdString(key));
+                connect(a, &QAction::triggered, this, [this, key] { RunMenuItem(key); });
+                commandActions_.emplace_back(a, key);
+            }
+        }
+    }
+}
+
+void frmClient::RunMenuItem(const std::string& key) {
+    if (!menuSettings_) return;
+    tsMenuRun run = ResolveMenuItem(*menuSettings_, key);
+    lyBrowserObject* main = DefaultBrowserObject();
+    switch (run.Operation) {
+        case tsMenuOperation::BuiltIn:
+            DoBuiltInAction(run.Data1);
+            break;
+        case tsMenuOperation::LoadSpineAndLeaf:
+            if (main && main->SpineCurrent()) {
+                lyLinkElement link;
+                link.ActionData = run.Data1;
+                link.ActionData2 = run.Data2;
+                main->actionGoToSpineLeaf(link);
+            }
+            break;
+        default:
+            DebugLog("Menu entry " + key + " runs nothing in this window");
+            break;
+    }
+}
+
+void frmClient::DoBuiltInAction(const std::string& code) {
+    lyBrowserObject* main = DefaultBrowserObject();
+    BuiltInDispatch dispatch = DispatchBuiltInAction(code);
+    Pane* pane = main ? main->WebBrowser() : nullptr;
+    switch (dispatch.Operation) {
+        case BuiltInOperation::Quit:
+            tmrQuit_.start();
+            break;
+        case BuiltInOperation::GoHome:
+            if (main) main->GoHome();
+            break;
+        case BuiltInOperation::GoSearch:
+            if (main) main->GoSearch();
+            break;
+        case BuiltInOperation::ShowAbout:
+            (new frmAbout(this))->show();
+            break;
+        case BuiltInOperation::HistoryBack:
+            if (pane) {
+                main->SetIgnoreNextNav(true);
+                pane->GoBack();
+            }
+            break;
+        case BuiltInOperation::HistoryForward:
+            if (pane) {
+                main->SetIgnoreNextNav(true);
+                pane->GoForward();
+            }
+            break;
+        case BuiltInOperation::PrintPreview:
+            if (pane) pane->PrintPreview();
+            break;
+        case BuiltInOperation::ExecWB:
+            if (pane && dispatch.ExecWBCommand == 6) pane->Print();
+            break;
+        case BuiltInOperation::Unrecognised:
+            DebugLog("Action not found: " + code);
+            break;
+        default:
+            RunDatabaseAction(dispatch.Operation);
+            break;
+    }
+}
+
+void frmClient::WireDatabasePages(lyBrowserObject& browser) {
+    (void)browser;
+}
+
+void frmClient::RunDatabaseAction(BuiltInOperation operation) {
+    DebugLog("Built-in operation " + std::to_string(static_cast<int>(operation)) +
+             " is not available in this window");
+}
+
+}  // namespace folia::ui

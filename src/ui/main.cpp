@@ -1,0 +1,37 @@
+// folia: the reader window. The command line is one project file path, "-upgrade", or nothing
+// (the go-file decides); --help and --version answer without opening a window.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+#include "startup/startup_decision.h"
+#include "ui/client_start.h"
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "Usage: folia [PROJECT.ezp | -upgrade]\n"
+            "Opens an offline publication in the reader window.\n\n"
+            "  PROJECT.ezp  the project file to open (the whole command line is the path)\n"
+            "  -upgrade     start as without a command line\n"
+            "  (nothing)    open the project named by the go-file clientgo.ezg\n"
+            "  --help       show this text\n"
+            "  --version    show the reader's version\n\n"
+            "FOLIA_HOME=DIR keeps the reader's own files (go-file, user signature, temporary\n"
+            "files, debug log) under DIR.\n");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("folia %s\n", FOLIA_VERSION);
+        return 0;
+    }
+    // The project path is taken before Qt removes the arguments it knows.
+    std::string commandLine = folia::CommandLineFromArgs(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folia Reader"));
+    QApplication::setApplicationVersion(QStringLiteral(FOLIA_VERSION));
+    folia::ui::ClientStart start;
+    return start.Run(commandLine);
+}

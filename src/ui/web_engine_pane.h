@@ -1,0 +1,107 @@
+#pragma once
+// A browser pane on Qt WebEngine. Every navigation of the main frame is offered to a handler
+// (the pane's browser object) before the engine performs it; the page's DOM is read and edited
+// through JavaScript with bounded waits.
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <optional>
+
+#include "browse/pane.h"
+
+namespace folia::ui {
+
+class WebEnginePane;
+
+// The page of a pane: answers the engine's navigation requests at once.
+class FoliaWebPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    FoliaWebPage(QWebEngineProfile* profile, WebEnginePane* pane);
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
+
+  private:
+    WebEnginePane* pane_;
+};
+
+class WebEnginePane : public QWebEngineView, public Pane {
+    Q_OBJECT
+  public:
+    // Decides a navigation in the core's address form (see pane.h).
+    using NavigationHandler = std::function<NavigationVerdict(const std::string& address)>;
+    // Runs a navigation that was cancelled so that the page could be examined.
+    using ExamineHandler = std::function<void(const std::string& address)>;
+    using CompleteHandler = std::function<void(const std::string& address)>;
+
+    explicit WebEnginePane(QWidget* parent = nullptr);
+    ~WebEnginePane() override;
+
+    void SetHandlers(NavigationHandler before, ExamineHandler examine, CompleteHandler complete);
+    // How long DOM calls wait for the engine (milliseconds).
+    void SetWaitLimit(int milliseconds) { waitLimitMs_ = milliseconds; }
+    int WaitLimit() const { return waitLimitMs_; }
+    // The custom scroll bar beside the pane (vscStandard).
+    void SetScrollBarControl(QScrollBar* bar) { scrollBar_ = bar; }
+
+    // The core's address form of a URL, and back.
+    static std::string AddressFromUrl(const QUrl& url);
+    static QUrl UrlFromAddress(const std::string& address);
+
+    // Pane
+    void Navigate(const std::string& target) override;
+    void GoBack() override;
+    void GoForward() override;
+    std::string CurrentAddress() const override;
+    bool WaitReady() override;
+    std::optional<ActiveElementInfo> ActiveElement() override;
+    std::optional<std::string> ElementProperty(const std::string& id,
+                                               const std::string& property) override;
+    bool ScrollIntoView(const std::string& id) override;
+    bool AddBaseHref(const std::string& address) override;
+    bool SetBodyHTML(const std::string& html) override;
+    std::optional<ElementInfo> GetBodyElement() override;
+    std::optional<ElementInfo> FindElementBySourceIndex(long sourceIndex) override;
+    std::optional<TextRangePositionInfo> TextRangePosition() override;
+    bool SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) override;
+    std::optional<ScrollMetrics> ReadScrollMetrics() override;
+    void SetBodyScroll(bool show) override;
+    void SetScrollTop(long pixels) override;
+    void SetScrollBar(bool enabled, long maximum, long value) override;
+    long ViewHeight() const override { return height(); }
+    void Print() override;
+    void PrintPreview() override;
+
+    // Runs a script in the page and waits for its result, at most the wait limit. Empty when
+    // the engine did not answer in time.
+    std::optional<QVariant> RunScript(const QString& script);
+    bool Loading() const { return loading_; }
+    int LoadsFinished() const { return loadsFinished_; }
+
+  signals:
+    // After the browser object has handled a completed load.
+    void pageCompleted(const QString& address);
+
+  private:
+    friend class FoliaWebPage;
+    bool OfferNavigation(const QUrl& url);
+    void OnLoadFinished(bool ok);
+
+    NavigationHandler before_;
+    ExamineHandler examine_;
+    CompleteHandler complete_;
+    FoliaWebPage* page_ = nullptr;
+    QPointer<QScrollBar> scrollBar_;
+    int waitLimitMs_ = 10000;
+    bool loading_ = false;
+    int loadsFinished_ = 0;
+};
+
+}  // namespace folia::ui

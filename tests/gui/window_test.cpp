@@ -1,0 +1,178 @@
+// The reader window on a small publication: start on the default leaf, custom leaf links,
+// links to page definitions, external links, layouts, resizing and closing.
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include "annotations/usg_usr_sig.h"
+#include "browse/ly_browser_object.h"
+#include "gui_support.h"
+#include "spine/ez_spine.h"
+#include "support/files.h"
+#include "ui/client_start.h"
+
+using folia::gui::ClickElement;
+using folia::gui::Evaluate;
+using folia::gui::WaitForPage;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    folia::ui::frmClient* window() { return start_->MainWindow(); }
+    folia::ui::WebEnginePane* pane() { return window()->wbStandard(0); }
+    folia::lyBrowserObject* browser() { return window()->DefaultBrowserObject(); }
+    void ShowIntro() {
+        browser()->GoHome();
+        QVERIFY(WaitForPage(pane(), "/intro.htm"));
+    }
+
+    std::unique_ptr<folia::ui::ClientStart> start_;
+    std::unique_ptr<folia::gui::MessageCatcher> messages_;
+    QString project_;
+
+  private slots:
+    void initTestCase() {
+        messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        QString copy = folia::gui::CopyFixture(QStringLiteral(FOLIA_GUI_FIXTURES "/pub"));
+        project_ = copy + "/pub.ezp";
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        QVERIFY(start_->OpenProject(project_.toStdString()));
+        QVERIFY(window() != nullptr);
+    }
+
+    void opensOnTheDefaultLeaf() {
+        QVERIFY(window()->isVisible());
+        QVERIFY(WaitForPage(pane(), "/intro.htm"));
+        QCOMPARE(Evaluate(pane(), "document.getElementById('title').textContent"),
+                 QStringLiteral("Welcome"));
+        QVERIFY(browser()->Launched());
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("1"));
+        // Caption and size from the project settings: 13500 x 9000 twips.
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Window Test - powered by Folia Reader"));
+        QCOMPARE(window()->size(), QSize(900, 600));
+        QVERIFY(messages_->messages.isEmpty());
+        folia::gui::SaveScreenshot(window(), "window_default_leaf");
+    }
+
+    void treeShowsTheSpine() {
+        QTreeWidget* tree = window()->tvSpine();
+        QVERIFY(tree->isVisible());
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("Window Test"));
+        // The spine's own leaves come before its branches.
+        QCOMPARE(root->childCount(), 3);
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("Welcome"));
+        QCOMPARE(root->child(2)->text(0), QStringLiteral("Chapter"));
+        QCOMPARE(root->child(2)->child(0)->text(0), QStringLiteral("Third page"));
+        QCOMPARE(tree->currentItem(), root->child(0));
+        // The tree lies in the TOC frame, the page in the default browser's frame.
+        QCOMPARE(tree->parentWidget(), window()->frpFrame(1));
+        QCOMPARE(pane()->parentWidget(), window()->frpFrame(0));
+    }
+
+    void customLeafLinkShowsTheLeafAndItsElement() {
+        QVERIFY(ClickElement(pane(), "leaflink"));
+        QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("2"));
+        // The leaf's element was brought into view and the tree follows the leaf.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(pane(), "String((document.scrollingElement||document.body).scrollTop)")
+                    .toInt() > 1000,
+            5000);
+        QCOMPARE(window()->tvSpine()->currentItem()->text(0), QStringLiteral("Second page"));
+        // The custom scroll bar follows the page; the engine's own is hidden.
+        QTRY_VERIFY_WITH_TIMEOUT(window()->vscStandard(0)->isEnabled(), 5000);
+        QVERIFY(window()->vscStandard(0)->maximum() > 20);
+    }
+
+    void definitionLinkShowsItsPage() {
+        ShowIntro();
+        QVERIFY(ClickElement(pane(), "ezclink"));
+        QVERIFY(WaitForPage(pane(), "/third.htm"));
+        QVERIFY(!browser()->ResultsActive());
+    }
+
+    void externalLinkOpensOnlyWebAddressesOutside() {
+        ShowIntro();
+        folia::gui::UrlRecorder recorder;
+        QVERIFY(ClickElement(pane(), "extlink"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.opened.size(), 1, 10000);
+        QCOMPARE(recorder.opened[0], QUrl("https://example.org/outside"));
+        folia::gui::Pause(300);
+        QVERIFY(pane()->url().toString().endsWith("/intro.htm"));
+
+        messages_->messages.clear();
+        QVERIFY(ClickElement(pane(), "filelink"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages_->messages.size(), 1, 10000);
+        QVERIFY2(messages_->messages[0].contains("/etc/hostname"),
+                 qPrintable(messages_->messages[0]));
+        QCOMPARE(recorder.opened.size(), 1);
+        QVERIFY(pane()->url().toString().endsWith("/intro.htm"));
+        messages_->messages.clear();
+    }
+
+    void plainLinkNavigatesAfterItsExamination() {
+        ShowIntro();
+        QVERIFY(ClickElement(pane(), "plain"));
+        QVERIFY(WaitForPage(pane(), "/plain.htm"));
+        QVERIFY(!browser()->IgnoreNextNav());
+        QVERIFY(browser()->CurrentPageDef() == nullptr);
+    }
+
+    void secondLayoutTabRedrawsTheFrames() {
+        QTabBar* tabs = window()->tabLayouts();
+        QVERIFY(tabs->isVisible());
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Page only"));
+        QFrame* main = window()->frpFrame(0);
+        QFrame* toc = window()->frpFrame(1);
+        const int workWidth = window()->frpTop()->width();
+        QVERIFY(main->x() > 0);
+        QVERIFY(main->width() < workWidth);
+        QRect tocBefore = toc->geometry();
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(QString::fromStdString(window()->CurrentLayout()->ID()), QStringLiteral("ly2"));
+        QCOMPARE(main->geometry(), QRect(0, 0, workWidth, window()->frpTop()->height()));
+        QCOMPARE(pane()->width() + window()->vscStandard(0)->width(), main->width());
+        // A frame the layout does not mention keeps its place.
+        QCOMPARE(toc->geometry(), tocBefore);
+        folia::gui::SaveScreenshot(window(), "window_second_layout");
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QVERIFY(main->x() > 0);
+    }
+
+    void resizeRedrawsTheCurrentLayout() {
+        QFrame* main = window()->frpFrame(0);
+        int before = main->width();
+        window()->resize(window()->width() + 200, window()->height() + 100);
+        QTRY_VERIFY_WITH_TIMEOUT(main->width() > before, 5000);
+        // 75 % of the wider work area.
+        QVERIFY(qAbs(main->width() - window()->frpTop()->width() * 3 / 4) <= 2);
+    }
+
+    void quitTimerClosesAndSavesTheUserSignature() {
+        std::string signature =
+            folia::JoinPath(start_->Folders().UserSignatureFolder(), "UsrSig.ezh");
+        folia::DeleteFile(signature, true);
+        QVERIFY(!folia::FileExists(signature));
+        window()->tmrQuit().start();
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 5000);
+        QVERIFY(folia::FileExists(signature));
+        QVERIFY(window()->FrameSet() == nullptr);
+        QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
