@@ -248,10 +248,12 @@ void ezSpine::MergeBranch(const ezBranchPtr& source, const ezBranchPtr& target) 
     source->kill();
 }
 
-void ezSpine::AddToEncList(const std::string& fileName) {
+bool ezSpine::AddToEncList(const std::string& fileName) {
     if (encListIndex_.empty())
         for (size_t i = 0; i < encList_.size(); ++i) encListIndex_.try_emplace(encList_[i], i);
-    if (encListIndex_.try_emplace(fileName, encList_.size()).second) encList_.push_back(fileName);
+    if (!encListIndex_.try_emplace(fileName, encList_.size()).second) return false;
+    encList_.push_back(fileName);
+    return true;
 }
 
 bool ezSpine::AddToDoneList(const std::string& fileName) {

@@ -72,6 +72,9 @@ class ezSpine {
     // A file that cannot be parsed is reported through the user interface and leaves it empty.
     // Returns true when the file was read; false when it is missing or cannot be parsed.
     bool Load(const std::string& path);
+    // How many leaves of the last file loaded were marked default (only the last one stays).
+    long DefaultMarksLoaded() const { return defaultMarksLoaded_; }
+    void NoteDefaultMarkLoaded() { ++defaultMarksLoaded_; }
     // The parse error of the last Load, if any.
     const std::optional<XmlParseError>& LoadError() const { return loadError_; }
     // Returns false when nothing was written (default name already taken).
@@ -106,7 +109,8 @@ class ezSpine {
     // that could not be processed; the pass goes on with the next leaf.
     std::vector<std::string> SetAllPagesEncrypted(bool decipher);
     std::vector<std::string> EncryptSpine(bool decipher);
-    void AddToEncList(const std::string& fileName);
+    // True when the name was not listed yet.
+    bool AddToEncList(const std::string& fileName);
     bool AddToDoneList(const std::string& fileName);
     const std::vector<std::string>& EncList() const { return encList_; }
     const std::vector<std::string>& DoneList() const { return doneList_; }
@@ -129,6 +133,7 @@ class ezSpine {
     bool encrypted_ = false;
     std::string filePath_;
     std::optional<XmlParseError> loadError_;
+    long defaultMarksLoaded_ = 0;
     ezLeaves leaves_;
     ezBranches branches_;
     std::vector<std::string> encList_{std::string()};

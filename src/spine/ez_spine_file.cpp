@@ -277,6 +277,7 @@ class SpineReader {
                         "\" is used twice in one collection (element ezLeafID)");
         }
         leaf->SetDefaultLeaf(isDefault);
+        if (isDefault) spine_.NoteDefaultMarkLoaded();
         leaf->SetHidden(hidden);
         if (parent) leaf->SetBranchID(parent->KeyText());
         if (p.hasCRD)
@@ -345,6 +346,7 @@ bool ezSpine::Load(const std::string& path) {
     ResetContent();
     filePath_ = path;
     loadError_.reset();
+    defaultMarksLoaded_ = 0;
     if (!FileExists(path)) return false;
 
     const bool declared = DeclaresEncoding(path);

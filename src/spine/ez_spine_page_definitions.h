@@ -21,8 +21,8 @@ class ezSpinePageDefinition {
     // Adds a required file, or updates the type and flag of one already listed.
     virtual void AddRequiredFile(const std::string& fileName, const std::string& fileType,
                                  bool encrypted) = 0;
-    // Marks every listed required file as enciphered or not.
-    virtual void SetRequiredFilesEncrypted(bool encrypted) = 0;
+    // Marks one listed required file as enciphered or not.
+    virtual void SetRequiredFileEncrypted(const std::string& fileName, bool encrypted) = 0;
     // Enciphers or deciphers the page in place and records the state. Throws folia::Error.
     virtual void SetAssocEncrypted(bool encrypted) = 0;
     // Writes the definition back to its file. Throws folia::Error.

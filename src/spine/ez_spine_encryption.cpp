@@ -1,0 +1,128 @@
+// The spine-wide enciphering passes: every leaf page, its pictures and its other required files.
+
+#include <string>
+#include <vector>
+
+#include "spine/ez_spine.h"
+#include "spine/leaf_file_path.h"
+#include "spine/page_cipher.h"
+#include "spine/page_images.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/user_interface.h"
+
+namespace folia {
+
+namespace {
+
+ezSpinePageDefinitions& Definitions(const ezSpine& spine) {
+    if (!spine.PageDefinitions())
+        throw Error("The page definitions of the spine " + spine.FileName() +
+                    " cannot be opened here");
+    return *spine.PageDefinitions();
+}
+
+// Brings one file into the target state; a file already there is left alone, so an interrupted
+// pass can simply be run again.
+void ProcessFile(const std::string& path, bool decipher) {
+    PageCipherState state = GetPageCipherState(path);
+    if (state == PageCipherState::OtherKey)
+        throw Error(path + ": the file was enciphered with another key");
+    if (decipher && state == PageCipherState::Enciphered) Decipher(path);
+    if (!decipher && state == PageCipherState::Plain) Encipher(path);
+}
+
+struct Pass {
+    ezSpine& spine;
+    bool decipher;
+    UserInterface& ui;
+    std::vector<std::string> problems;
+    double fraction = 0;
+
+    std::string LeafText(long number, long count) const {
+        return std::string(decipher ? "Decrypting leaf " : "Encrypting leaf ") +
+               std::to_string(number) + " of " + std::to_string(count);
+    }
+
+    // Calls f for each leaf whose page differs from the previous leaf's.
+    template <typename F>
+    void ForEachPage(F&& f) {
+        ezLeaves all = spine.AllLeaves();
+        const long count = all.Count();
+        ui.SetBusyPointer(true);
+        ui.ShowProgress(decipher ? "Decrypting Spine..." : "Encrypting Spine...");
+        std::string previous;
+        long number = 0;
+        for (const auto& leaf : all) {
+            ++number;
+            std::string page = leaf->PagePath();
+            if (number > 1 && page == previous) continue;
+            previous = page;
+            fraction = static_cast<double>(number) / static_cast<double>(count);
+            ui.SetProgress(fraction, LeafText(number, count));
+            try {
+                std::string file = LeafFilePath(spine.LibraryFolder(), *leaf);
+                auto definition = Definitions(spine).Open(file);
+                if (!definition) {
+                    problems.push_back(file + ": the page definition cannot be opened");
+                } else {
+                    f(*leaf, *definition);
+                }
+            } catch (const Error& e) {
+                problems.push_back(e.what());
+            }
+            ui.ProcessEvents();
+        }
+        ui.HideProgress();
+        ui.SetBusyPointer(false);
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> ezSpine::SetAllPagesEncrypted(bool decipher) {
+    Definitions(*this);
+    Pass pass{*this, decipher, UI(), {}};
+    pass.ForEachPage([&](const ezLeaf&, ezSpinePageDefinition& definition) {
+        definition.SetAssocEncrypted(!decipher);
+        definition.Save();
+    });
+    return pass.problems;
+}
+
+std::vector<std::string> ezSpine::EncryptSpine(bool decipher) {
+    Definitions(*this);
+    Pass pass{*this, decipher, UI(), {}};
+    pass.ForEachPage([&](const ezLeaf& leaf, ezSpinePageDefinition& definition) {
+        if (AddToDoneList(leaf.PagePath())) return;
+        const std::string folder = definition.AssocRelativePath();
+        std::vector<std::string> names = definition.EncipheredRequiredFiles();
+        if (!decipher) {
+            // The pictures of the page become required files; they are enciphered with it.
+            for (const auto& source :
+                 PageImageSources(ffgetFileAsString(definition.AssocPagePath()))) {
+                definition.AddRequiredFile(source, "IMAGE", true);
+                names.push_back(source);
+            }
+        }
+        for (const auto& name : names) {
+            const std::string path = LibraryFilePath(libraryFolder_, folder, name);
+            const bool first = AddToEncList(path);
+            try {
+                if (first) {
+                    pass.ui.SetProgress(pass.fraction, "Processing required files...");
+                    ProcessFile(path, decipher);
+                }
+                definition.SetRequiredFileEncrypted(
+                    name, GetPageCipherState(path) == PageCipherState::Enciphered);
+            } catch (const Error& e) {
+                pass.problems.push_back(e.what());
+            }
+        }
+        definition.SetAssocEncrypted(!decipher);
+        definition.Save();
+    });
+    return pass.problems;
+}
+
+}  // namespace folia
