@@ -133,8 +133,7 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
         if (!moveAsideUnreadable || ec) keepUnreadable_ = true;
         DebugLog(text);
         if (ui) {
-            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok,
-                            MessageIcon::Exclamation);
+            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         }
         return false;
     }
@@ -313,7 +312,12 @@ std::string usgUsrSig::Save(UserInterface* ui) {
     }
 
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    // The folder holds personal annotations: only the user may look into a folder made here.
+    if (std::filesystem::create_directories(folder_, ec)) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
     if (ec)
         throw Error("The folder " + folder_ +
                     " for your annotations cannot be created: " + ec.message());

@@ -185,6 +185,8 @@ TEST(UserSignatureFile, NewSignatureIsStampedAndRoundTrips) {
     EXPECT_FALSE(sig.Load(nullptr));  // no file yet
     Fill(sig);
     EXPECT_EQ(sig.Save(nullptr), dir / "UsrBin/UsrSig.ezh");
+    EXPECT_EQ(std::filesystem::status(dir / "UsrBin").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
     EXPECT_EQ(sig.ProjectFileName, "demo.ezp");
     EXPECT_EQ(sig.ProjectVersion, usgDateTime::FromFileTime(modified));
     EXPECT_FALSE(sig.DateCreated.IsNull());
