@@ -24,6 +24,31 @@ bool IsBooleanType(const char* declared) {
     return t == "BOOLEAN" || t == "BOOL" || t == "YESNO" || t == "BIT";
 }
 
+bool IsDateType(const char* declared) {
+    if (!declared) return false;
+    std::string t = ToUpperAscii(declared);
+    return t.find("DATE") != std::string::npos || t.find("TIME") != std::string::npos;
+}
+
+// A stored "yyyy-mm-dd[ hh:mm:ss]" as the format shows dates: m/d/yyyy, with the time of day
+// (h:mm:ss AM/PM) only when it is not midnight. Other text is returned as it is.
+std::string FormatDate(const std::string& text) {
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    char tail = 0;
+    int n =
+        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail);
+    if (n != 3 && n != 6) return text;
+    if (n == 3 && text.size() != 10) return text;
+    std::string out = std::to_string(mo) + "/" + std::to_string(d) + "/" + std::to_string(y);
+    if (h || mi || se) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, mi, se,
+                      h < 12 ? "AM" : "PM");
+        out += buf;
+    }
+    return out;
+}
+
 std::string FormatReal(double value) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
@@ -92,10 +117,12 @@ void ezRecordset::ReadColumns() {
     int n = sqlite3_column_count(g.stmt);
     columns_.clear();
     booleanColumn_.clear();
+    dateColumn_.clear();
     columnIndex_.clear();
     for (int i = 0; i < n; ++i) {
         columns_.push_back(sqlite3_column_name(g.stmt, i));
         booleanColumn_.push_back(IsBooleanType(sqlite3_column_decltype(g.stmt, i)));
+        dateColumn_.push_back(IsDateType(sqlite3_column_decltype(g.stmt, i)));
         columnIndex_.emplace(ToLowerAscii(columns_.back()), i);
     }
 }
@@ -294,9 +321,11 @@ std::string ezRecordset::ColumnValue(int index) const {
             return {};
         default: {
             const unsigned char* text = sqlite3_column_text(cursor_, index);
-            return text ? std::string(reinterpret_cast<const char*>(text),
-                                      static_cast<size_t>(sqlite3_column_bytes(cursor_, index)))
-                        : std::string();
+            std::string value =
+                text ? std::string(reinterpret_cast<const char*>(text),
+                                   static_cast<size_t>(sqlite3_column_bytes(cursor_, index)))
+                     : std::string();
+            return dateColumn_[static_cast<size_t>(index)] ? FormatDate(value) : value;
         }
     }
 }

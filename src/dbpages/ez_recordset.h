@@ -45,7 +45,8 @@ class ezRecordset {
     // Columns of the current record.
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     const std::string& ColumnName(int index) const { return columns_[index]; }
-    // The value as text: null and binary as empty, yes/no as "True"/"False", numbers in decimal.
+    // The value as text: null and binary as empty, yes/no as "True"/"False", numbers in decimal,
+    // dates as m/d/yyyy (with h:mm:ss AM/PM when not midnight).
     std::string ColumnValue(int index) const;
     bool HasColumn(const std::string& name) const;
     // Throws folia::Error when the record set has no column of that name.
@@ -84,6 +85,7 @@ class ezRecordset {
     sqlite3_stmt* cursor_ = nullptr;
     std::vector<std::string> columns_;
     std::vector<bool> booleanColumn_;
+    std::vector<bool> dateColumn_;
     std::unordered_map<std::string, int> columnIndex_;  // lower-case name
 };
 

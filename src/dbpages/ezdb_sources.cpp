@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dbpages/ezdb_seam.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -26,6 +27,7 @@ void LoadDatabaseSources(const ProjectSettings& project, UserInterface* ui) {
     sources->OpenCurrentSources(project.ConfigFolder, project.LibraryFolder, project.HasDBsources,
                                 ui);
     SourcesSlot() = std::move(sources);
+    InstallDatabaseSeam();
 }
 
 void ezdbSources::OpenCurrentSources(const std::string& configFolder,

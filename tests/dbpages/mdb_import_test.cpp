@@ -40,14 +40,14 @@ TEST(MdbImport, EveryScalarTypeOfAJet4File) {
     ASSERT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs.Value("text column"), "row 1, column 1");
     EXPECT_EQ(rs.Value("number column"), "1");
-    EXPECT_EQ(rs.Value("date column"), "1999-03-14 00:00:00");
+    EXPECT_EQ(rs.Value("date column"), "3/14/1999");
     EXPECT_EQ(rs.Value("currency column"), "6.66");
     EXPECT_EQ(rs.Value("boolean column"), "True");
     EXPECT_EQ(rs.Value("memo column"), "foo");
     rs.MoveNext();
     EXPECT_EQ(rs.Value("currency column"), "0.37");
     EXPECT_EQ(rs.Value("boolean column"), "False");
-    EXPECT_EQ(rs.Value("date column"), "2008-08-01 00:00:00");
+    EXPECT_EQ(rs.Value("date column"), "8/1/2008");
     rs.MoveNext();
     EXPECT_EQ(rs.Value("currency column"), "1000000");
     // OLE data is copied whole.
@@ -66,7 +66,7 @@ TEST(MdbImport, Jet3FileWithEveryBasicType) {
     ezRecordset rs(c, test::TableQuery("Table1", "\"A\" = ?", {SqlValue::Str("abcdefg")}));
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(Row(rs), (std::vector<std::string>{"abcdefg", "hijklmnop", "2", "222", "333333333",
-                                                 "444.555", "1974-09-21 00:00:00", "3.5", "True"}));
+                                                 "444.555", "9/21/1974", "3.5", "True"}));
     EXPECT_EQ(ezRecordset(c, test::TableQuery("Table2")).RecordCount(), 0);
     EXPECT_EQ(ezRecordset(c, test::TableQuery("Table4")).RecordCount(), 0);
 }
@@ -90,7 +90,7 @@ TEST(MdbImport, UnicodeWideAndEmptyTables) {
         EXPECT_EQ(ezRecordset(ex, test::TableQuery("EmptyTable")).RecordCount(), 0) << name;
         ezRecordset first(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(1)}));
         EXPECT_EQ(first.Value("LastName"), "Evans");
-        EXPECT_EQ(first.Value("Birthdate"), "1981-06-13 00:00:00");
+        EXPECT_EQ(first.Value("Birthdate"), "6/13/1981");
         ezRecordset fifth(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(5)}));
         EXPECT_EQ(fifth.Value("LastName"), "Skarsgård");
     }

@@ -36,6 +36,10 @@ TEST_F(Recordset, MovesAndReadsColumnsWithNullAsEmpty) {
     EXPECT_EQ(rs.Value("notes"), "");        // null; names compare without case
     EXPECT_EQ(rs.Value("Parking"), "True");  // yes/no reads as True/False
     EXPECT_EQ(rs.Value("Fee"), "12.5");
+    EXPECT_EQ(rs.Value("Opened"), "1/2/2001");  // dates as the format shows them
+    rs.MoveTo(4);
+    EXPECT_EQ(rs.Value("Opened"), "1/2/2001 1:30:00 PM");
+    rs.MoveFirst();
     EXPECT_THROW(rs.Value("Nope"), Error);
     rs.Move(5);
     EXPECT_EQ(rs.AbsolutePosition(), 6);
