@@ -138,29 +138,36 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
     return out;
 }
 
-std::vector<uint32_t> FullTextIndex::Positions(const std::vector<Expansion>& expansions,
-                                               uint32_t page) const {
-    std::vector<uint32_t> positions;
+std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
+    const std::vector<Expansion>& expansions, const std::vector<uint8_t>& wanted) const {
+    std::vector<PagePosition> positions;
     for (const Expansion& e : expansions) {
-        for (auto it = db_.positionlist_begin(page, words_[e.term]);
-             it != db_.positionlist_end(page, words_[e.term]); ++it)
-            positions.push_back(*it);
+        const std::string& term = words_[e.term];
+        for (auto it = db_.postlist_begin(term); it != db_.postlist_end(term); ++it) {
+            const uint32_t page = *it;
+            if (!wanted[page]) continue;
+            for (auto p = it.positionlist_begin(); p != it.positionlist_end(); ++p)
+                positions.push_back({page, *p});
+        }
     }
     if (expansions.size() > 1) std::sort(positions.begin(), positions.end());
     return positions;
 }
 
-std::vector<uint32_t> FullTextIndex::OccurrenceStarts(const Operand& operand, uint32_t page) const {
-    std::vector<uint32_t> first = Positions(operand.words[0], page);
+std::vector<FullTextIndex::PagePosition> FullTextIndex::OccurrenceStarts(
+    const Operand& operand, const std::vector<uint8_t>& wanted) const {
+    std::vector<PagePosition> first = Positions(operand.words[0], wanted);
     if (operand.words.size() == 1) return first;
-    std::vector<std::vector<uint32_t>> rest;
+    std::vector<std::vector<PagePosition>> rest;
     for (size_t w = 1; w < operand.words.size(); ++w)
-        rest.push_back(Positions(operand.words[w], page));
-    std::vector<uint32_t> starts;
-    for (uint32_t p : first) {
+        rest.push_back(Positions(operand.words[w], wanted));
+    std::vector<PagePosition> starts;
+    for (const PagePosition& p : first) {
         bool all = true;
-        for (size_t w = 0; w < rest.size() && all; ++w)
-            all = std::binary_search(rest[w].begin(), rest[w].end(), p + 1 + w);
+        for (size_t w = 0; w < rest.size() && all; ++w) {
+            all = std::binary_search(rest[w].begin(), rest[w].end(),
+                                     PagePosition{p.page, p.position + 1 + uint32_t(w)});
+        }
         if (all) starts.push_back(p);
     }
     return starts;
@@ -177,8 +184,8 @@ void FullTextIndex::CountOperand(Operand& operand) const {
         }
         return;
     }
-    // Pages holding every word, then the occurrences of the words in order on each.
-    std::vector<uint32_t> present(n, 0);
+    // Pages holding every word, then the occurrences of the words in order on them.
+    std::vector<uint8_t> present(n, 0);
     for (const auto& word : operand.words) {
         std::vector<uint8_t> has(n, 0);
         for (const Expansion& e : word) {
@@ -188,35 +195,46 @@ void FullTextIndex::CountOperand(Operand& operand) const {
         }
         for (size_t d = 1; d < n; ++d) present[d] += has[d];
     }
-    for (uint32_t d = 1; d < n; ++d) {
-        if (present[d] == operand.words.size())
-            operand.count[d] = static_cast<uint32_t>(OccurrenceStarts(operand, d).size());
-    }
+    for (size_t d = 1; d < n; ++d) present[d] = present[d] == operand.words.size();
+    for (const PagePosition& p : OccurrenceStarts(operand, present)) ++operand.count[p.page];
 }
 
-bool FullTextIndex::Near(const std::vector<const Operand*>& members, uint32_t page) const {
+void FullTextIndex::Near(const std::vector<const Operand*>& members,
+                         std::vector<uint8_t>& wanted) const {
     struct Hit {
+        uint32_t page;
         uint32_t position;
         uint32_t member;
     };
     std::vector<Hit> hits;
     for (uint32_t m = 0; m < members.size(); ++m) {
-        for (uint32_t p : OccurrenceStarts(*members[m], page)) hits.push_back({p, m});
+        for (const PagePosition& p : OccurrenceStarts(*members[m], wanted))
+            hits.push_back({p.page, p.position, m});
     }
-    std::sort(hits.begin(), hits.end(),
-              [](const Hit& a, const Hit& b) { return a.position < b.position; });
-    // The shortest run of hits holding every member.
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.page != b.page ? a.page < b.page : a.position < b.position;
+    });
+    std::vector<uint8_t> near(wanted.size(), 0);
+    // Per page, the shortest run of hits holding every member.
     std::vector<uint32_t> inWindow(members.size(), 0);
-    size_t covered = 0, left = 0;
-    for (size_t right = 0; right < hits.size(); ++right) {
-        if (inWindow[hits[right].member]++ == 0) ++covered;
-        while (covered == members.size()) {
-            if (hits[right].position - hits[left].position <= kNearWindow) return true;
-            if (--inWindow[hits[left].member] == 0) --covered;
-            ++left;
+    for (size_t begin = 0; begin < hits.size();) {
+        size_t end = begin;
+        while (end < hits.size() && hits[end].page == hits[begin].page) ++end;
+        std::fill(inWindow.begin(), inWindow.end(), 0);
+        size_t covered = 0, left = begin;
+        bool found = false;
+        for (size_t right = begin; right < end && !found; ++right) {
+            if (inWindow[hits[right].member]++ == 0) ++covered;
+            while (covered == members.size() && !found) {
+                found = hits[right].position - hits[left].position <= kNearWindow;
+                if (--inWindow[hits[left].member] == 0) --covered;
+                ++left;
+            }
         }
+        near[hits[begin].page] = found;
+        begin = end;
     }
-    return false;
+    wanted = std::move(near);
 }
 
 std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& terms,
@@ -265,8 +283,9 @@ std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& 
         for (uint32_t d = 1; d < n; ++d) {
             bool all = true;
             for (const Operand* m : members) all = all && m->count[d] > 0;
-            in[d] = all && (members.size() == 1 || Near(members, d));
+            in[d] = all;
         }
+        if (members.size() > 1) Near(members, in);
         for (uint32_t d = 1; d < n; ++d) {
             if (first) {
                 result[d] = group.op == "NOT" ? !in[d] : in[d];

@@ -72,12 +72,23 @@ class FullTextIndex {
         uint32_t multiplicity;  // matches of the criteria word inside this index word
     };
     struct Operand;
+    // A word position on a page.
+    struct PagePosition {
+        uint32_t page;
+        uint32_t position;
+        auto operator<=>(const PagePosition&) const = default;
+    };
 
     std::vector<Expansion> Expand(const std::string& word, WordMatch match, bool ignoreCase) const;
     void CountOperand(Operand& operand) const;
-    std::vector<uint32_t> Positions(const std::vector<Expansion>& expansions, uint32_t page) const;
-    std::vector<uint32_t> OccurrenceStarts(const Operand& operand, uint32_t page) const;
-    bool Near(const std::vector<const Operand*>& members, uint32_t page) const;
+    // The positions of the expanded words on the pages marked in wanted, by page and position.
+    std::vector<PagePosition> Positions(const std::vector<Expansion>& expansions,
+                                        const std::vector<uint8_t>& wanted) const;
+    // Where the operand's occurrences start on the pages marked in wanted.
+    std::vector<PagePosition> OccurrenceStarts(const Operand& operand,
+                                               const std::vector<uint8_t>& wanted) const;
+    // Keeps marked only the pages of wanted on which the members occur within kNearWindow words.
+    void Near(const std::vector<const Operand*>& members, std::vector<uint8_t>& wanted) const;
 
     std::string path_;
     Xapian::Database db_;

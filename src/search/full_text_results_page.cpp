@@ -1,5 +1,6 @@
 #include "search/full_text_results_page.h"
 
+#include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -82,7 +83,9 @@ std::string BuildFullTextResultsPage(const FullTextSearch& search, const std::st
     flags.bOpenNextEZCFromTempFiles = true;
     FullTextResultsPage page = MakeFullTextResultsPage(search.FullTextResults);
     const std::string pageName = UniqueTempFileName(tempFolder, "fulltextsearch_result", "ezt");
-    WriteFileAtomically(JoinPath(tempFolder, pageName), page.text + "\r\n");
+    // Generated into a name just created for it; nothing to keep if a crash cuts it short.
+    if (!WriteFileAsString(JoinPath(tempFolder, pageName), page.text))
+        throw Error("The results page " + JoinPath(tempFolder, pageName) + " cannot be written");
     page.definition.AssocHTMLFileName = pageName;
     page.definition.AssocHTMLRelativePath.clear();
     page.definition.PageType = "ezHTMLfullTextResultsPage";

@@ -38,10 +38,16 @@ class PageCharacters {
     }
 
     std::string Upper(std::string_view text) const {
-        if (utf8_) return UpperCaseText(text);
         std::string out(text);
-        for (char& c : out) c = static_cast<char>(upper_[static_cast<unsigned char>(c)]);
+        UpperInPlace(out);
         return out;
+    }
+    void UpperInPlace(std::string& text) const {
+        if (utf8_) {
+            UpperCaseInPlace(text);
+            return;
+        }
+        for (char& c : text) c = static_cast<char>(upper_[static_cast<unsigned char>(c)]);
     }
 
     // A search term (UTF-8) in the page's own encoding.
@@ -173,8 +179,7 @@ class Highlighter {
 
     std::vector<Insertion> Run() {
         if (patterns_.empty()) return {};
-        s_ = chars_.Upper(o_);
-        std::string_view s = s_;
+        std::string_view s = o_;
         const size_t n = s.size();
         size_t q = 0;
         while (q <= n) {
@@ -202,11 +207,22 @@ class Highlighter {
     }
 
   private:
+    // True when s holds name (upper case) at p, compared without regard to ASCII case.
+    static bool NameAt(std::string_view s, size_t p, std::string_view name) {
+        if (p + name.size() > s.size()) return false;
+        for (size_t k = 0; k < name.size(); ++k) {
+            char c = s[p + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != name[k]) return false;
+        }
+        return true;
+    }
+
     // The name of a script, style, title or textarea start tag at t (upper case), or empty.
     static std::string_view RawTextElement(std::string_view s, size_t t) {
         static constexpr std::string_view kNames[] = {"SCRIPT", "STYLE", "TITLE", "TEXTAREA"};
         for (std::string_view name : kNames) {
-            if (s.compare(t + 1, name.size(), name) == 0) {
+            if (NameAt(s, t + 1, name)) {
                 size_t after = t + 1 + name.size();
                 char c = after < s.size() ? s[after] : '>';
                 if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
@@ -220,43 +236,45 @@ class Highlighter {
         while (true) {
             size_t p = s.find("</", from);
             if (p == std::string_view::npos) return p;
-            if (s.compare(p + 2, name.size(), name) == 0) return p;
+            if (NameAt(s, p + 2, name)) return p;
             from = p + 2;
         }
     }
 
     void Segment(size_t q, size_t t, bool acceptAll) {
-        std::string_view seg = std::string_view(s_).substr(q, t - q);
-        if (seg.find('&') == std::string_view::npos) {
-            Match(seg, acceptAll, [q](size_t j) { return q + j; });
+        std::string_view raw = std::string_view(o_).substr(q, t - q);
+        if (raw.find('&') == std::string_view::npos) {
+            segment_.assign(raw);
+            chars_.UpperInPlace(segment_);
+            Match(segment_, acceptAll, [q](size_t j) { return q + j; });
             return;
         }
         // Match against the text with its character references decoded; map every byte of
         // the decoded text back to where its character starts in the page.
-        std::string_view raw = std::string_view(o_).substr(q, t - q);  // references keep their case
-        std::string decoded;
+        std::string& decoded = segment_;
+        decoded.clear();
         std::vector<size_t> map;
-        decoded.reserve(seg.size());
-        map.reserve(seg.size() + 1);
+        decoded.reserve(raw.size());
+        map.clear();
+        map.reserve(raw.size() + 1);
         size_t i = 0;
-        while (i < seg.size()) {
+        while (i < raw.size()) {
             size_t length;
             uint32_t cp;
-            if (seg[i] == '&' && DecodeReference(raw, i, raw.size(), length, cp)) {
-                std::string ch;
-                if (chars_.Append(ch, cp)) {
-                    ch = chars_.Upper(ch);
-                    decoded += ch;
-                    map.insert(map.end(), ch.size(), q + i);
+            if (raw[i] == '&' && DecodeReference(raw, i, raw.size(), length, cp)) {
+                size_t before = decoded.size();
+                if (chars_.Append(decoded, cp)) {
+                    map.insert(map.end(), decoded.size() - before, q + i);
                     i += length;
                     continue;
                 }
             }
-            decoded += seg[i];
+            decoded += raw[i];
             map.push_back(q + i);
             ++i;
         }
         map.push_back(t);
+        chars_.UpperInPlace(decoded);
         Match(decoded, acceptAll, [&map](size_t j) { return map[j]; });
     }
 
@@ -286,7 +304,7 @@ class Highlighter {
     }
 
     const std::string& o_;
-    std::string s_;
+    std::string segment_;  // the text segment being matched, upper-cased
     PageCharacters chars_;
     std::vector<Pattern> patterns_;
     int32_t mode_;

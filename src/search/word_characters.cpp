@@ -115,25 +115,31 @@ uint32_t UpperCaseCharacter(uint32_t cp) {
     return Utf8Length(up) == Utf8Length(cp) ? up : cp;
 }
 
-std::string UpperCaseText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0, n = text.size();
+void UpperCaseInPlace(std::string& text) {
+    const size_t n = text.size();
+    size_t i = 0;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            out += kAscii.upper[c];
+            text[i] = kAscii.upper[c];
             ++i;
             continue;
         }
         size_t start = i;
         uint32_t cp = DecodeUtf8At(text, i);
-        if (i - start == 1) {
-            out += text[start];  // a byte that is not UTF-8 stays as it is
-        } else {
-            AppendUtf8(out, UpperCaseCharacter(cp));
+        if (i - start == 1) continue;  // a byte that is not UTF-8 stays as it is
+        uint32_t up = UpperCaseCharacter(cp);
+        if (up != cp) {
+            char buffer[4];
+            Xapian::Unicode::nonascii_to_utf8(up, buffer);
+            text.replace(start, i - start, buffer, i - start);
         }
     }
+}
+
+std::string UpperCaseText(std::string_view text) {
+    std::string out(text);
+    UpperCaseInPlace(out);
     return out;
 }
 

@@ -26,6 +26,7 @@ uint32_t UpperCaseCharacter(uint32_t codePoint);
 // Upper-cases UTF-8 text character by character; the result has the same length and the same
 // character boundaries as the input.
 std::string UpperCaseText(std::string_view text);
+void UpperCaseInPlace(std::string& text);
 
 // The words of a text, in order, as views into it.
 std::vector<std::string_view> SplitWords(std::string_view text);

@@ -1,0 +1,257 @@
+// Timed measurements of the full-text search over generated data:
+//   1. indexing 10,000 pages, against a bare Xapian indexer (TermGenerator, positions) fed the
+//      text our extractor produced for the same pages;
+//   2. a search plus building the results page on that index (median over a query mix);
+//   3. the term highlighter on pages of 1 to 20 MB;
+//   4. loading the word list of the index in the background while the caller keeps polling.
+// Usage: search_bench [pages]   (default 10000)
+
+#include <xapian.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/full_text_results_page.h"
+#include "search/full_text_search.h"
+#include "search/page_text.h"
+#include "search/search_index_writer.h"
+#include "search/stop_list.h"
+#include "search/term_highlighter.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace folia;
+
+namespace {
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A vocabulary of pronounceable words with a Zipf-like use.
+class Words {
+  public:
+    explicit Words(size_t count) : rng_(42) {
+        const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ra", "tu",  "so",
+                                   "vi",  "de",  "pa",  "ri",  "mo", "sha", "ter",
+                                   "ben", "gal", "dor", "wen", "fi", "lu"};
+        for (size_t i = 0; i < count; ++i) {
+            std::string w;
+            size_t n = i, parts = 2 + i % 3;
+            for (size_t k = 0; k < parts; ++k) {
+                w += syllables[n % 20];
+                n = n / 20 + k * 7;
+            }
+            words_.push_back(w + (i % 5 == 0 ? "s" : ""));
+        }
+    }
+    const std::string& Pick() {
+        // Zipf-like: the index of a word drawn as count^u - 1.
+        double u = std::uniform_real_distribution<double>(0, 1)(rng_);
+        size_t i = static_cast<size_t>(std::pow(static_cast<double>(words_.size()), u)) - 1;
+        return words_[std::min(i, words_.size() - 1)];
+    }
+    const std::string& At(size_t i) const { return words_[i]; }
+    std::mt19937& rng() { return rng_; }
+
+  private:
+    std::vector<std::string> words_;
+    std::mt19937 rng_;
+};
+
+std::string MakePage(Words& words, size_t n, size_t wordCount) {
+    std::string page = "<html><head><title>Page " + std::to_string(n) +
+                       "</title><style>p{margin:0}</style></head><body>\n<h1>" + words.Pick() +
+                       " " + words.Pick() + "</h1>\n";
+    size_t inParagraph = 0;
+    page += "<p>";
+    for (size_t i = 0; i < wordCount; ++i) {
+        const std::string& w = words.Pick();
+        if (i % 17 == 3)
+            page += "<b>" + w + "</b>";
+        else if (i % 29 == 5)
+            page += "<a href='" + w + ".htm'>" + w + "</a>";
+        else
+            page += w;
+        page += i % 11 == 10 ? ". " : " ";
+        if (++inParagraph == 60) {
+            page += "</p>\n<p>";
+            inParagraph = 0;
+        }
+    }
+    return page + "</p>\n</body></html>\n";
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+void BenchHighlighter(Words& words) {
+    HighlightColourTable colours{};
+    for (size_t megabytes : {1, 5, 10, 20}) {
+        std::string page = "<html><head><title>big</title></head><body>\n";
+        size_t n = 0;
+        while (page.size() < megabytes * 1000000) page += MakePage(words, ++n, 200);
+        std::vector<double> runs;
+        size_t marks = 0;
+        for (int r = 0; r < 5; ++r) {
+            auto t0 = Clock::now();
+            std::string out = HighlightTermsInText(page, words.At(0) + " " + words.At(3), true,
+                                                   kMatchWholeWord, colours);
+            runs.push_back(Seconds(t0));
+            marks = (out.size() - page.size()) / 47;
+        }
+        double s = Median(runs);
+        std::printf("Highlighter on %zu MB: %.1f ms, %.0f MB/s (%zu marks)\n", megabytes, s * 1000,
+                    page.size() / 1e6 / s, marks);
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "highlight") {
+        LoadStopList(std::string());
+        Words words(30000);
+        BenchHighlighter(words);
+        return 0;
+    }
+    const size_t pageCount = argc > 1 ? std::stoul(argv[1]) : 10000;
+    const size_t wordsPerPage = 250;
+    const fs::path root =
+        fs::temp_directory_path() / ("folia-search-bench-" + std::to_string(getpid()));
+    fs::create_directories(root / "pages");
+    LoadStopList(std::string());
+    Words words(30000);
+
+    std::printf("Generating %zu pages of %zu words...\n", pageCount, wordsPerPage);
+    std::vector<IndexPage> pages;
+    size_t totalBytes = 0;
+    for (size_t n = 1; n <= pageCount; ++n) {
+        IndexPage p;
+        p.pagePath = (root / "pages" / ("p" + std::to_string(n) + ".htm")).string();
+        p.address = "pages/p" + std::to_string(n) + ".ezc";
+        p.title = "Leaf " + std::to_string(n);
+        p.spineFile = "bench.ezs";
+        p.leafReference = "KEY" + std::to_string(n);
+        std::string html = MakePage(words, n, wordsPerPage);
+        totalBytes += html.size();
+        WriteFileAtomically(p.pagePath, html);
+        pages.push_back(p);
+    }
+
+    // 1. Indexing.
+    auto start = Clock::now();
+    const std::string ours = (root / "ours.fts").string();
+    BuildSearchIndex(ours, pages, ReadPlainPage, "bench");
+    const double oursSeconds = Seconds(start);
+
+    std::vector<std::string> texts;
+    start = Clock::now();
+    for (const auto& p : pages) {
+        PageText t = ExtractPageText(ffgetFileAsString(p.pagePath));
+        std::string text;
+        for (const auto& w : t.words) text += w + " ";
+        texts.push_back(std::move(text));
+    }
+    const double extractSeconds = Seconds(start);
+
+    start = Clock::now();
+    {
+        Xapian::WritableDatabase db((root / "bare").string(), Xapian::DB_CREATE_OR_OVERWRITE);
+        Xapian::TermGenerator generator;
+        for (const auto& text : texts) {
+            Xapian::Document doc;
+            generator.set_document(doc);
+            generator.index_text(text);
+            doc.set_data("x");
+            db.add_document(doc);
+        }
+        db.commit();
+    }
+    const double bareSeconds = Seconds(start);
+    std::printf("Indexing %zu pages (%.1f MB of HTML):\n", pageCount, totalBytes / 1e6);
+    std::printf("  ours (read, parse, index): %.2f s, %.0f pages/s\n", oursSeconds,
+                pageCount / oursSeconds);
+    std::printf("  text extraction alone:     %.2f s\n", extractSeconds);
+    std::printf("  bare Xapian on the text:   %.2f s, %.0f pages/s\n", bareSeconds,
+                pageCount / bareSeconds);
+    std::printf("  ours / bare throughput:    %.0f %%\n", 100.0 * bareSeconds / oursSeconds);
+
+    // 4. Loading the word list in the background; the caller polls every millisecond.
+    FullTextSearch search;
+    start = Clock::now();
+    search.LoadIndex("ours", root.string(), (root / "cache").string(), {});
+    double longestGap = 0;
+    auto last = Clock::now();
+    size_t polls = 0;
+    while (!search.IndexLoaded.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        longestGap = std::max(longestGap, Seconds(last));
+        last = Clock::now();
+        ++polls;
+    }
+    const double loadSeconds = Seconds(start);
+    search.WaitForIndex();
+    std::printf(
+        "Loading the word list (%zu words): %.3f s; caller polled %zu times, longest "
+        "gap %.1f ms\n",
+        search.IndexWords.size(), loadSeconds, polls, longestGap * 1000);
+    if (search.IndexLoadState != kIndexReady) {
+        std::printf("index load failed: %s\n", search.IndexError().c_str());
+        return 1;
+    }
+
+    // 2. Search plus results page.
+    const std::vector<std::pair<std::string, WordMatch>> queries = {
+        {words.At(0), WordMatch::WholeWord},
+        {words.At(5), WordMatch::WholeWord},
+        {words.At(500), WordMatch::WholeWord},
+        {words.At(20000), WordMatch::WholeWord},
+        {words.At(1) + " " + words.At(2), WordMatch::WholeWord},
+        {words.At(3) + " OR " + words.At(400), WordMatch::WholeWord},
+        {words.At(0) + " NOT " + words.At(1), WordMatch::WholeWord},
+        {"\"" + words.At(0) + " " + words.At(1) + "\"", WordMatch::WholeWord},
+        {words.At(2) + " NEAR " + words.At(7), WordMatch::WholeWord},
+        {words.At(8).substr(0, 3), WordMatch::StartOfWord},
+        {"ter", WordMatch::AnywhereInWord},
+    };
+    const std::string temp = (root / "temp").string();
+    fs::create_directories(temp);
+    std::vector<double> times;
+    for (int round = 0; round < 15; ++round) {
+        for (const auto& [criteria, match] : queries) {
+            search.Options.match = match;
+            FullTextNavigationFlags flags;
+            auto t0 = Clock::now();
+            search.Search(criteria, "");
+            const double searchMs = Seconds(t0) * 1000;
+            std::string definition = BuildFullTextResultsPage(search, temp, flags);
+            times.push_back(Seconds(t0) * 1000);
+            if (round == 0)
+                std::printf("  %-28s mode %d: %5zu pages, %6.1f ms (search %.1f ms)\n",
+                            criteria.c_str(), static_cast<int>(match),
+                            search.FullTextResults.size(), times.back(), searchMs);
+        }
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "Search + results page over %zu queries: median %.1f ms, 90th %.1f ms, max %.1f ms\n",
+        times.size(), Median(times), times[times.size() * 9 / 10], times.back());
+
+    // 3. Highlighter.
+    BenchHighlighter(words);
+
+    fs::remove_all(root);
+    return 0;
+}

@@ -1,0 +1,195 @@
+// folia-tool index / search / highlight: builds the full-text indexes of a publication's spines,
+// runs a search the way the reader does, and marks search terms in a page.
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "cli/cli_registry.h"
+#include "search/full_text_results_page.h"
+#include "search/full_text_search.h"
+#include "search/spine_index_pages.h"
+#include "search/stop_list.h"
+#include "search/term_highlighter.h"
+#include "spine/ez_spine.h"
+#include "startup/project_settings.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/text.h"
+#include "support/user_folders.h"
+#include "support/user_interface.h"
+
+namespace folia::cli {
+namespace {
+
+// A spine file named on the command line: a path as given, or a file of the library folder.
+std::string ResolveSpine(const ProjectSettings& project, const std::string& spine) {
+    if (FileExists(spine)) return spine;
+    const std::string inLibrary = JoinPath(project.LibraryFolder, spine);
+    if (FileExists(inLibrary)) return inLibrary;
+    throw Error("The spine file " + spine + " does not exist (nor in " + project.LibraryFolder +
+                ")");
+}
+
+std::vector<std::string> AllSpines(const ProjectSettings& project) {
+    std::vector<std::string> spines;
+    for (const auto& name : ListFiles(project.LibraryFolder)) {
+        if (EqualsIgnoreCaseAscii(GetFileExtension(name), "ezs"))
+            spines.push_back(JoinPath(project.LibraryFolder, name));
+    }
+    return spines;
+}
+
+// The spine a search uses by default: the start-up file when it is a spine, else the first.
+std::string DefaultSpine(const ProjectSettings& project) {
+    if (EqualsIgnoreCaseAscii(GetFileExtension(project.StartupFile), "ezs"))
+        return ResolveSpine(project, project.StartupFile);
+    auto spines = AllSpines(project);
+    if (spines.empty())
+        throw Error("The library folder " + project.LibraryFolder + " holds no spine file");
+    return spines.front();
+}
+
+int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
+               const std::string& outFolder, ConsoleUserInterface& ui) {
+    ezSpine spine;
+    spine.SetLibraryFolder(project.LibraryFolder);
+    spine.SetUserInterface(&ui);
+    if (!spine.Load(spinePath)) {
+        std::cerr << "The spine file " << spinePath << " cannot be read\n";
+        return 1;
+    }
+    SpineIndexPages pages = IndexPagesOfSpine(spine, project.LibraryFolder);
+    for (const auto& problem : pages.problems)
+        std::cerr << spine.FileName() << ": " << problem << "\n";
+    const std::string target = SearchIndexPath(
+        outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spine.FileName()));
+    ui.ShowProgress("Indexing " + spine.FileName());
+    IndexBuildResult result =
+        BuildSearchIndex(target, pages.pages, ReadIndexPage, FileFingerprint(spinePath),
+                         [&ui](size_t done, size_t total) {
+                             ui.SetProgress(static_cast<double>(done) / total,
+                                            std::to_string(done) + "/" + std::to_string(total));
+                         });
+    ui.HideProgress();
+    for (const auto& problem : result.problems) std::cerr << "Skipped: " << problem << "\n";
+    std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spine.FileName() << " into "
+              << target << "\n";
+    return 0;
+}
+
+const bool indexRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("index", "Build the full-text search index of each spine");
+    struct Args {
+        std::string project, spine, out;
+    };
+    auto args = std::make_shared<Args>();
+    cmd->add_option("project", args->project, "the project file (.ezp)")->required();
+    cmd->add_option("--spine", args->spine, "index only this spine file (.ezs)");
+    cmd->add_option("--out", args->out, "write the indexes to this folder instead of the library");
+    cmd->callback([args, &exitCode] {
+        const ProjectSettings& project = LoadProjectForTool(args->project);
+        std::vector<std::string> spines =
+            args->spine.empty() ? AllSpines(project)
+                                : std::vector<std::string>{ResolveSpine(project, args->spine)};
+        if (spines.empty())
+            throw Error("The library folder " + project.LibraryFolder + " holds no spine file");
+        if (!args->out.empty() && !FolderExists(args->out) && !CreateFolder(args->out))
+            throw Error("The folder " + args->out + " cannot be created");
+        ConsoleUserInterface ui;
+        for (const auto& spine : spines) exitCode |= IndexSpine(project, spine, args->out, ui);
+    });
+});
+
+const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("search", "Search a publication's full text");
+    struct Args {
+        std::string project, criteria, spine, mode = "whole";
+        bool matchCase = false;
+    };
+    auto args = std::make_shared<Args>();
+    cmd->add_option("project", args->project, "the project file (.ezp)")->required();
+    cmd->add_option("criteria", args->criteria, "the search criteria")->required();
+    cmd->add_option("--spine", args->spine, "the spine file (.ezs) whose index is searched");
+    cmd->add_option("--mode", args->mode, "word matching: whole, start or anywhere")
+        ->check(CLI::IsMember({"whole", "start", "anywhere"}));
+    cmd->add_flag("--case", args->matchCase, "match letter case");
+    cmd->callback([args, &exitCode] {
+        const ProjectSettings& project = LoadProjectForTool(args->project);
+        const std::string spinePath =
+            args->spine.empty() ? DefaultSpine(project) : ResolveSpine(project, args->spine);
+        LoadStopList();
+        FullTextSearch& search = FullTextSearchComponent();
+        search.LoadIndex(
+            GetBaseName(GetFileName(spinePath, true)), project.LibraryFolder,
+            SearchCacheFolder(UserFolders::FromEnvironment().cache, project.LibraryFolder),
+            IndexSourceForSpineFile(spinePath, project.LibraryFolder));
+        ConsoleUserInterface ui;
+        ui.ShowProgress("Loading search index");
+        while (!search.IndexLoaded.load(std::memory_order_acquire)) {
+            ui.SetProgress(search.IndexLoadPercent / 100.0, "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        search.WaitForIndex();
+        ui.HideProgress();
+        if (search.IndexLoadState != kIndexReady) {
+            std::cerr << search.IndexError() << "\n";
+            exitCode = 1;
+            return;
+        }
+        search.Options.ignoreCase = !args->matchCase;
+        search.Options.match = args->mode == "start"      ? WordMatch::StartOfWord
+                               : args->mode == "anywhere" ? WordMatch::AnywhereInWord
+                                                          : WordMatch::WholeWord;
+        search.Search(args->criteria, "");
+        for (const auto& r : search.FullTextResults)
+            std::cout << r.MatchCount << "\t" << r.LeafReference << "\t" << r.Title << "\n";
+        std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;
+        if (EndsWith(summary, "<BR><BR>")) summary.resize(summary.size() - 8);
+        std::cout << summary << "\n";
+    });
+});
+
+const bool highlightRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("highlight", "Mark search terms in a page file, in place");
+    struct Args {
+        std::string file, criteria, project;
+        int mode = kMatchWholeWord;
+        bool ignoreCase = false;
+    };
+    auto args = std::make_shared<Args>();
+    cmd->add_option("file", args->file, "the page file (HTML), rewritten in place")->required();
+    cmd->add_option("criteria", args->criteria, "the search criteria")->required();
+    cmd->add_option("--mode", args->mode, "0 whole word, 1 start of word, 2 anywhere")
+        ->check(CLI::Range(0, 2));
+    cmd->add_flag("--ignore-case", args->ignoreCase, "ignore letter case");
+    cmd->add_option("--project", args->project,
+                    "take the colour table and stop list from this project (.ezp)");
+    cmd->callback([args, &exitCode] {
+        if (!FileExists(args->file)) {
+            std::cerr << "The page " << args->file << " does not exist\n";
+            exitCode = 1;
+            return;
+        }
+        HighlightColourTable colours{};
+        if (!args->project.empty()) {
+            colours = LoadProjectForTool(args->project).HighlightColours;
+            LoadStopList();
+        } else {
+            LoadStopList(std::string());
+        }
+        // As the reader does: "*" and "?" become blanks and ask for matches anywhere.
+        std::string criteria = args->criteria;
+        int mode = args->mode;
+        for (char& c : criteria) {
+            if (c == '*' || c == '?') {
+                c = ' ';
+                mode = kMatchAnywhere;
+            }
+        }
+        HighlightFileTerms(args->file, criteria, args->ignoreCase, mode, colours);
+    });
+});
+
+}  // namespace
+}  // namespace folia::cli
