@@ -238,7 +238,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
     xmlDocPtr doc = writer.Document();
     xmlNodePtr root = writer.Root();
     AddDate(doc, root, "usgDateCreated", DateCreated);
-    xAddElement(doc, root, "usgProjectFileName", ProjectFileName);
+    AddSettingText(doc, root, "usgProjectFileName", ProjectFileName);
     AddDate(doc, root, "usgProjectVersion", ProjectVersion);
 
     xmlNodePtr list = xAddElement(doc, root, "usgHighlights");
@@ -250,29 +250,29 @@ std::string usgUsrSig::Save(UserInterface* ui) {
         AddBool(doc, n, "p", h.IsPublic);
         AddInt(doc, n, "os", h.OffsetCharStart);
         AddInt(doc, n, "oi", h.OffsetSourceIndex);
-        xAddElement(doc, n, "pr", h.PageRef);
-        xAddElement(doc, n, "rr", h.PageRelRoot);
+        AddSettingText(doc, n, "pr", h.PageRef);
+        AddSettingText(doc, n, "rr", h.PageRelRoot);
         AddDate(doc, n, "pv", h.PageVersion);
         AddInt(doc, n, "si", h.SourceIndex);
-        xAddElement(doc, n, "un", h.UserName);
+        AddSettingText(doc, n, "un", h.UserName);
     }
     list = xAddElement(doc, root, "usgNotes");
     for (const auto& note : notes_) {
         xmlNodePtr n = xAddElement(doc, list, "n");
         AddInt(doc, n, "id", note.ID);
         AddBool(doc, n, "p", note.IsPublic);
-        xAddElement(doc, n, "pr", note.PageRef);
-        xAddElement(doc, n, "rr", note.PageRelRoot);
+        AddSettingText(doc, n, "pr", note.PageRef);
+        AddSettingText(doc, n, "rr", note.PageRelRoot);
         AddDate(doc, n, "pv", note.PageVersion);
         AddInt(doc, n, "si", note.SourceIndex);
-        xAddElement(doc, n, "un", note.UserName);
+        AddSettingText(doc, n, "un", note.UserName);
         xmlNodePtr entries = xAddElement(doc, n, "es");
         for (const auto& entry : note.NoteEntries()) {
             xmlNodePtr e = xAddElement(doc, entries, "e");
             AddDate(doc, e, "d", entry.EntryDate);
             AddInt(doc, e, "id", entry.ID);
-            xAddElement(doc, e, "t", ToLf(entry.Text));
-            xAddElement(doc, e, "un", entry.UserName);
+            AddSettingText(doc, e, "t", ToLf(entry.Text));
+            AddSettingText(doc, e, "un", entry.UserName);
         }
     }
     list = xAddElement(doc, root, "usgBookmarks");
@@ -283,29 +283,29 @@ std::string usgUsrSig::Save(UserInterface* ui) {
         AddInt(doc, n, "id", b.ID);
         AddBool(doc, n, "p", b.IsPublic);
         AddInt(doc, n, "oi", b.OrderIndex);
-        xAddElement(doc, n, "pr", b.PageRef);
-        xAddElement(doc, n, "rr", b.PageRelRoot);
+        AddSettingText(doc, n, "pr", b.PageRef);
+        AddSettingText(doc, n, "rr", b.PageRelRoot);
         AddDate(doc, n, "pv", b.PageVersion);
         AddInt(doc, n, "si", b.SourceIndex);
-        xAddElement(doc, n, "t", b.Text);
-        xAddElement(doc, n, "un", b.UserName);
+        AddSettingText(doc, n, "t", b.Text);
+        AddSettingText(doc, n, "un", b.UserName);
     }
     list = xAddElement(doc, root, "usgBookmarkGroups");
     for (const auto& g : groups_) {
         xmlNodePtr n = xAddElement(doc, list, "g");
         AddDate(doc, n, "d", g.DateCreated);
-        xAddElement(doc, n, "t", g.GroupTitle);
+        AddSettingText(doc, n, "t", g.GroupTitle);
         AddInt(doc, n, "id", g.ID);
         AddBool(doc, n, "p", g.IsPublic);
         AddInt(doc, n, "oi", g.OrderIndex);
-        xAddElement(doc, n, "un", g.UserName);
+        AddSettingText(doc, n, "un", g.UserName);
     }
     list = xAddElement(doc, root, "usgColorSets");
     for (const auto& s : colorSets_) {
         xmlNodePtr n = xAddElement(doc, list, "s");
-        xAddElement(doc, n, "bh", s.BackHTML);
+        AddSettingText(doc, n, "bh", s.BackHTML);
         AddBool(doc, n, "b", s.Bold);
-        xAddElement(doc, n, "fh", s.ForeHTML);
+        AddSettingText(doc, n, "fh", s.ForeHTML);
         AddInt(doc, n, "id", s.ID);
         AddBool(doc, n, "i", s.Italic);
         AddBool(doc, n, "u", s.Underline);

@@ -1,7 +1,5 @@
 #include "commands/ts_menu_settings.h"
 
-#include <algorithm>
-
 #include "layout/load_problems.h"
 #include "layout/settings_io.h"
 #include "startup/project_settings.h"
@@ -12,14 +10,8 @@ namespace folia {
 
 namespace {
 
-// Values are written without vertical tabs (code 11), which XML cannot carry.
-std::string Clean(std::string text) {
-    std::replace(text.begin(), text.end(), '\v', ' ');
-    return text;
-}
-
 void AddText(xmlDocPtr doc, xmlNodePtr parent, const char* name, const std::string& text) {
-    xAddElement(doc, parent, name, Clean(text));
+    AddSettingText(doc, parent, name, text);
 }
 
 void AddNumber(xmlDocPtr doc, xmlNodePtr parent, const char* name, int32_t value) {

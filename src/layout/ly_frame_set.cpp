@@ -36,10 +36,10 @@ void lyFrameSet::Save(const std::string& path, UserInterface* ui, bool silent) c
     xmlNodePtr list = xAddElement(doc, writer.Root(), "lyFrames");
     for (auto& frame : frames_) {
         xmlNodePtr node = xAddElement(doc, list, "lyFrame");
-        xAddElement(doc, node, "lyfID", frame.ID());
-        xAddElement(doc, node, "lyftype", frame.FrameType());
-        xAddElement(doc, node, "lyfDefaultPage", frame.DefaultPage());
-        if (frame.Browser().InUse()) xAddElement(doc, node, "HasBrowser", "True");
+        AddSettingText(doc, node, "lyfID", frame.ID());
+        AddSettingText(doc, node, "lyftype", frame.FrameType());
+        AddSettingText(doc, node, "lyfDefaultPage", frame.DefaultPage());
+        if (frame.Browser().InUse()) AddSettingText(doc, node, "HasBrowser", "True");
     }
     writer.SaveTo(path.empty() ? path_ : path);
 }

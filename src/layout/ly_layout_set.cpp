@@ -61,22 +61,22 @@ lyLayout* lyLayoutSet::StartLayout(const std::string& id) const {
 void lyLayoutSet::Save(const std::string& path, UserInterface* ui, bool silent) const {
     SettingsWriter writer("lyLayoutSet_Standard", "Saving Layout Settings", ui, silent);
     xmlDocPtr doc = writer.Document();
-    xAddElement(doc, writer.Root(), "FullScreen", BoolToText(fullScreen_));
+    AddSettingText(doc, writer.Root(), "FullScreen", BoolToText(fullScreen_));
     xmlNodePtr list = xAddElement(doc, writer.Root(), "lyLayouts");
     for (auto& layout : layouts_) {
         xmlNodePtr node = xAddElement(doc, list, "lyLayout");
-        xAddElement(doc, node, "lyLid", layout.ID());
-        xAddElement(doc, node, "lyLdescription", layout.Description());
+        AddSettingText(doc, node, "lyLid", layout.ID());
+        AddSettingText(doc, node, "lyLdescription", layout.Description());
         xmlNodePtr elements = xAddElement(doc, node, "lyLayoutElements");
         for (auto& e : layout.LayoutElements()) {
             xmlNodePtr en = xAddElement(doc, elements, "lyLayoutElement");
-            xAddElement(doc, en, "lyLEassocFrameID", e.AssociatedFrameID);
-            xAddElement(doc, en, "lyLEeleHeight", std::to_string(e.ElementHeight));
-            xAddElement(doc, en, "lyLEeleWidth", std::to_string(e.ElementWidth));
-            xAddElement(doc, en, "lyLEeleLeft", std::to_string(e.ElementLeft));
-            xAddElement(doc, en, "lyLEeleTop", std::to_string(e.ElementTop));
-            xAddElement(doc, en, "lyLEid", std::to_string(e.ID));
-            xAddElement(doc, en, "lyLEsizeAsPercentage", BoolToText(e.SizeAsPercentage));
+            AddSettingText(doc, en, "lyLEassocFrameID", e.AssociatedFrameID);
+            AddSettingText(doc, en, "lyLEeleHeight", std::to_string(e.ElementHeight));
+            AddSettingText(doc, en, "lyLEeleWidth", std::to_string(e.ElementWidth));
+            AddSettingText(doc, en, "lyLEeleLeft", std::to_string(e.ElementLeft));
+            AddSettingText(doc, en, "lyLEeleTop", std::to_string(e.ElementTop));
+            AddSettingText(doc, en, "lyLEid", std::to_string(e.ID));
+            AddSettingText(doc, en, "lyLEsizeAsPercentage", BoolToText(e.SizeAsPercentage));
         }
     }
     writer.SaveTo(path.empty() ? path_ : path);

@@ -44,6 +44,18 @@ class SettingsWriter {
     UserInterface* ui_;
 };
 
+// Appends an element holding text. Characters XML cannot carry (the control characters other than
+// tab, line feed and carriage return, among them the vertical tab) are written as blanks, so a
+// saved file always reads back.
+inline xmlNodePtr AddSettingText(xmlDocPtr doc, xmlNodePtr parent, const std::string& name,
+                                 std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    }
+    return xAddElement(doc, parent, name, text);
+}
+
 // A boolean setting: empty reads as false; text that is not a boolean gives nullopt.
 inline std::optional<bool> ReadBoolValue(const std::string& text) {
     if (text.empty()) return false;

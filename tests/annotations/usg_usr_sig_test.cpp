@@ -216,6 +216,18 @@ TEST(UserSignatureFile, NewSignatureIsStampedAndRoundTrips) {
     EXPECT_EQ(test::ReadFile(dir / "UsrBin/UsrSig.ezh"), text);
 }
 
+TEST(UserSignatureFile, ControlCharactersAreWrittenAsBlanks) {
+    test::TempDir dir;
+    usgUsrSig sig(dir.path());
+    sig.Bookmarks().Add("a\x01.htm", "", kWhen, 1, true, "all", 0, "tab\there\vvt\x1f!", 0, kWhen,
+                        1);
+    sig.Save(nullptr);
+    usgUsrSig again(dir.path());
+    ASSERT_TRUE(again.Load(nullptr));
+    EXPECT_EQ(again.Bookmarks().item(1)->Text, "tab\there vt !");
+    EXPECT_EQ(again.Bookmarks().item(1)->PageRef, "a .htm");
+}
+
 TEST(UserSignatureFile, ReadsTheRegionalFormatAndKeepsFirstOfDuplicates) {
     test::TempDir dir;
     CopyFile(std::string(FOLIA_FIXTURES) + "/settings/UsrSig-regional.ezh",
