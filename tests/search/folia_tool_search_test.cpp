@@ -1,0 +1,91 @@
+// folia-tool index, search and highlight on a copy of the fixture publication.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/test_support.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace folia {
+namespace {
+
+class FoliaToolSearchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!FileExists(FOLIA_TOOL)) GTEST_SKIP() << "folia-tool is not built";
+        fs::copy(std::string(FOLIA_FIXTURES) + "/search/library", dir_ / "library",
+                 fs::copy_options::recursive);
+        dir_.Write("config/ezhstop.ezh", "the\r\nis");
+        project_ = dir_.Write("demo.ezp", R"(<?xml version="1.0"?>
+<ezProject><ezpHasDBsources>False</ezpHasDBsources><ezpDescription>d</ezpDescription>
+<ezpName>Search test</ezpName><ezpStartupFile>demo.ezs</ezpStartupFile><ezpSearchPage></ezpSearchPage>
+<tlbrShowToolTips>True</tlbrShowToolTips><tlbrVisible>True</tlbrVisible><tlbrBorderStyle>0</tlbrBorderStyle>
+<tlbrStyle>0</tlbrStyle><tlbrTextAlign>0</tlbrTextAlign><tlbrMaskBlue>0</tlbrMaskBlue>
+<tlbrMaskGreen>0</tlbrMaskGreen><tlbrMaskRed>0</tlbrMaskRed>
+<higBase><higColour><BGcolor>#FFFF00</BGcolor><FontColor></FontColor></higColour></higBase>
+</ezProject>)");
+    }
+
+    test::CommandResult Tool(const std::string& arguments) {
+        return test::RunCommand("FOLIA_HOME='" + dir_.path() + "/home' '" FOLIA_TOOL "' " +
+                                arguments);
+    }
+
+    test::TempDir dir_;
+    std::string project_;
+};
+
+TEST_F(FoliaToolSearchTest, IndexThenSearch) {
+    auto index = Tool("index '" + project_ + "'");
+    ASSERT_EQ(index.exitCode, 0) << index.output;
+    EXPECT_NE(index.output.find("Indexed 5 page(s) of demo.ezs"), std::string::npos)
+        << index.output;
+    EXPECT_NE(index.output.find("missing.ezc"), std::string::npos) << index.output;
+    EXPECT_TRUE(FolderExists(dir_ / "library/demo.fts"));
+
+    auto search = Tool("search '" + project_ + "' pay");
+    ASSERT_EQ(search.exitCode, 0) << search.output;
+    EXPECT_NE(search.output.find("5\tTAXES\tTaxes and Pay\n"), std::string::npos) << search.output;
+    EXPECT_NE(search.output.find("2\t-%-5\t"), std::string::npos) << search.output;
+    EXPECT_NE(search.output.find("10 matches found on 4 page(s)\n"), std::string::npos)
+        << search.output;
+
+    auto modes = Tool("search '" + project_ + "' PAY --case --mode start");
+    EXPECT_NE(modes.output.find("1 matches found on 1 page(s)"), std::string::npos) << modes.output;
+    auto nothing = Tool("search '" + project_ + "' 'AND OR' --spine demo.ezs");
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_NE(nothing.output.find("No Results Found"), std::string::npos) << nothing.output;
+
+    auto out = Tool("index '" + project_ + "' --spine demo.ezs --out '" + dir_.path() + "/out'");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_TRUE(FolderExists(dir_ / "out/demo.fts"));
+    EXPECT_NE(Tool("index '" + project_ + "' --spine nowhere.ezs").exitCode, 0);
+}
+
+TEST_F(FoliaToolSearchTest, SearchWithoutIndexBuildsOneInTheUserCache) {
+    auto search = Tool("search '" + project_ + "' review");
+    ASSERT_EQ(search.exitCode, 0) << search.output;
+    EXPECT_NE(search.output.find("matches found on 4 page(s)"), std::string::npos) << search.output;
+    EXPECT_FALSE(FolderExists(dir_ / "library/demo.fts"));
+}
+
+TEST_F(FoliaToolSearchTest, HighlightRewritesThePage) {
+    const std::string page = dir_.Write("page.htm", "<p>Tax is taxing syntax</p>");
+    auto run = Tool("highlight '" + page + "' 'tax is' --ignore-case --project '" + project_ + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // "is" is a stop word of the project; its first colour is yellow.
+    EXPECT_EQ(ffgetFileAsString(page),
+              "<p><FONT STYLE='background-color: #FFFF00'>Tax</FONT> is taxing syntax</p>\r\n");
+    // A "*" asks for matches anywhere in a word, as the reader does.
+    dir_.Write("page.htm", "<p>syntax</p>");
+    ASSERT_EQ(Tool("highlight '" + page + "' 'tax*'").exitCode, 0);
+    EXPECT_EQ(ffgetFileAsString(page),
+              "<p>syn<FONT STYLE='background-color: #00FF00'>tax</FONT></p>\r\n");
+    EXPECT_NE(Tool("highlight '" + (dir_ / "none.htm") + "' tax").exitCode, 0);
+}
+
+}  // namespace
+}  // namespace folia
