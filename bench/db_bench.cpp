@@ -13,7 +13,10 @@
 #include <string>
 
 #include "dbpages/ez_recordset.h"
+#include "dbpages/ez_result.h"
+#include "dbpages/ezc_object.h"
 #include "dbpages/ezdb.h"
+#include "dbpages/ezdb_seam.h"
 #include "support/files.h"
 
 using namespace folia;
@@ -69,14 +72,23 @@ double ShellMs(const std::string& path, const std::string& where) {
     return best;
 }
 
-// Reads the five records of a window the way the renderer does.
-void ReadWindow(ezRecordset& rs, long first) {
-    rs.MoveFirst();
-    rs.Move(first - 1);
-    for (long i = first; !rs.EndOfFile() && i < first + 5; ++i) {
-        for (int c = 0; c < rs.ColumnCount(); ++c) (void)rs.ColumnValue(c);
-        rs.MoveNext();
-    }
+const char* kResultsPage = R"(<html><head><title>Agents</title></head><body>
+<div id="ezParentRepeat"><p><b id="cName">name</b> in <span id="cTown">town</span>,
+<span id="cFee">fee</span> <span id="cParking">parking</span> <span id="cOpened">date</span></p></div>
+</body></html>)";
+
+const char* kResultsDefinition = R"(<?xml version="1.0"?><ezHTMLResultsPage>
+<AssociatedHTMLfileName>results.htm</AssociatedHTMLfileName><EZDBid>1</EZDBid><ezResultCells>
+<EZRC><id>cName</id><AssocEZDBF>Name</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
+<EZRC><id>cTown</id><AssocEZDBF>Town</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
+<EZRC><id>cFee</id><AssocEZDBF>Fee</AssocEZDBF><FormatAsCurrency>True</FormatAsCurrency><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
+<EZRC><id>cParking</id><AssocEZDBF>Parking</AssocEZDBF><vspa>showText</vspa><IfTrue>Parking</IfTrue><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
+<EZRC><id>cOpened</id><AssocEZDBF>Opened</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
+</ezResultCells></ezHTMLResultsPage>)";
+
+// Renders the five records of a window as the reader does, and removes the generated file.
+void RenderWindow(ezResult& renderer, long first) {
+    std::filesystem::remove(renderer.GetOutput(5, first, ""));
 }
 
 }  // namespace
@@ -90,6 +102,15 @@ int main(int argc, char** argv) {
     auto g0 = Clock::now();
     Generate(file, rows);
     std::printf("table of %ld rows ready in %.0f ms\n", rows, Ms(g0, Clock::now()));
+    WriteFileAtomically(lib + "/results.htm", kResultsPage);
+    WriteFileAtomically(lib + "/results.ezc", kResultsDefinition);
+    std::filesystem::create_directories(lib + "/temp");
+    auto definition = std::make_shared<ezcObject>();
+    definition->SetLibraryFolder(lib);
+    definition->SetTempFolder(lib + "/temp");
+    definition->OpenFromFile(lib + "/results.ezc");
+    InstallDatabaseSeam();
+    ezResult renderer;
 
     EZDBs dbs;
     dbs.SetLibraryFolder(lib);
@@ -121,23 +142,25 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) {
             auto a = Clock::now();
             rs = db.RunQuery();
-            ReadWindow(*rs, 1);
+            renderer.Initialize(definition, rs);
+            RenderWindow(renderer, 0);
             best = std::min(best, Ms(a, Clock::now()));
         }
         std::printf(
-            "%s: %ld matches; submission + first window %.1f ms, sqlite3 shell %.1f ms, "
+            "%s: %ld matches; submission + first page rendered %.1f ms, sqlite3 count + 5 rows "
+            "%.1f ms, "
             "ratio %.2f\n",
             c.name, rs->RecordCount(), best, shell, best / shell);
         for (long first :
              {6L, rs->RecordCount() / 2, rs->RecordCount() * 9 / 10, rs->RecordCount() - 4}) {
             if (first < 1) continue;
             auto a = Clock::now();
-            ReadWindow(*rs, first);
+            RenderWindow(renderer, first);
             double cold = Ms(a, Clock::now());
             a = Clock::now();
-            ReadWindow(*rs, first);
+            RenderWindow(renderer, first);
             double warm = Ms(a, Clock::now());
-            std::printf("  window at %ld: first visit %.2f ms, again %.3f ms\n", first, cold, warm);
+            std::printf("  page at record %ld: first visit %.2f ms, again %.3f ms\n", first, cold, warm);
         }
         std::printf("  peak memory %ld KiB (before the queries %ld KiB)\n", PeakRssKb(), rssBefore);
     }
