@@ -6,11 +6,14 @@
 //   4. loading the word list of the index in the background while the caller keeps polling.
 // Usage: search_bench [pages]   (default 10000)
 
+#include <unistd.h>
 #include <xapian.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -33,6 +36,11 @@ namespace {
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time of the process: the machine may be shared, so both figures are reported.
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // A vocabulary of pronounceable words with a Zipf-like use.
@@ -150,9 +158,11 @@ int main(int argc, char** argv) {
 
     // 1. Indexing.
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     const std::string ours = (root / "ours.fts").string();
     BuildSearchIndex(ours, pages, ReadPlainPage, "bench");
     const double oursSeconds = Seconds(start);
+    const double oursCpu = CpuSeconds() - cpu;
 
     std::vector<std::string> texts;
     start = Clock::now();
@@ -165,6 +175,7 @@ int main(int argc, char** argv) {
     const double extractSeconds = Seconds(start);
 
     start = Clock::now();
+    cpu = CpuSeconds();
     {
         Xapian::WritableDatabase db((root / "bare").string(), Xapian::DB_CREATE_OR_OVERWRITE);
         Xapian::TermGenerator generator;
@@ -178,13 +189,15 @@ int main(int argc, char** argv) {
         db.commit();
     }
     const double bareSeconds = Seconds(start);
+    const double bareCpu = CpuSeconds() - cpu;
     std::printf("Indexing %zu pages (%.1f MB of HTML):\n", pageCount, totalBytes / 1e6);
-    std::printf("  ours (read, parse, index): %.2f s, %.0f pages/s\n", oursSeconds,
-                pageCount / oursSeconds);
+    std::printf("  ours (read, parse, index): %.2f s (processor %.2f s), %.0f pages/s\n",
+                oursSeconds, oursCpu, pageCount / oursSeconds);
     std::printf("  text extraction alone:     %.2f s\n", extractSeconds);
-    std::printf("  bare Xapian on the text:   %.2f s, %.0f pages/s\n", bareSeconds,
-                pageCount / bareSeconds);
-    std::printf("  ours / bare throughput:    %.0f %%\n", 100.0 * bareSeconds / oursSeconds);
+    std::printf("  bare Xapian on the text:   %.2f s (processor %.2f s), %.0f pages/s\n",
+                bareSeconds, bareCpu, pageCount / bareSeconds);
+    std::printf("  ours / bare throughput:    %.0f %% (by processor time %.0f %%)\n",
+                100.0 * bareSeconds / oursSeconds, 100.0 * bareCpu / oursCpu);
 
     // 4. Loading the word list in the background; the caller polls every millisecond.
     FullTextSearch search;

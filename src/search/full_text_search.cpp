@@ -92,6 +92,8 @@ void FullTextSearch::Fail(const std::string& message) {
 void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
                                std::string cacheFolder, IndexSource source) {
     try {
+        if (source.fingerprint.empty() && !source.spineFilePath.empty())
+            source.fingerprint = FileFingerprint(source.spineFilePath);
         std::string path = SearchIndexPath(libraryFolder, indexName);
         double loadStart = 0;
         if (!IndexUsable(path, source.fingerprint)) {

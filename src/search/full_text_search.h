@@ -37,7 +37,10 @@ struct SearchOptions {
 
 // What the component needs to build an index itself.
 struct IndexSource {
-    std::string fingerprint;  // of the spine file; an index with another one is out of date
+    // The spine file; an index built from another version of it is out of date. Its
+    // fingerprint is taken by the loader (fingerprint, when given, is used instead).
+    std::string spineFilePath;
+    std::string fingerprint;
     std::function<std::vector<IndexPage>()> pages;
     PageReader reader;
 };

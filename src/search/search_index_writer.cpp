@@ -3,7 +3,6 @@
 #include <xapian.h>
 
 #include <filesystem>
-#include <unordered_set>
 
 #include "search/page_text.h"
 #include "support/error.h"
@@ -48,7 +47,6 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
     fs::remove_all(building, ec);
     try {
         Xapian::WritableDatabase db(building, Xapian::DB_CREATE_OR_OVERWRITE);
-        std::unordered_set<std::string> terms;
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
@@ -69,7 +67,6 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                 ++position;
                 if (word.size() > kLongestIndexedWord) continue;
                 doc.add_posting(word, position);
-                if (terms.size() < 50'000'000) terms.insert(word);
             }
             doc.set_data(EncodeRecordData(page.address,
                                           text.title.empty() ? page.title : text.title,
@@ -85,7 +82,9 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         }
         db.set_metadata(kIndexFormatKey, "1");
         db.set_metadata(kIndexFingerprintKey, fingerprint);
-        db.set_metadata(kIndexTermCountKey, std::to_string(terms.size()));
+        size_t terms = 0;
+        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) ++terms;
+        db.set_metadata(kIndexTermCountKey, std::to_string(terms));
         db.commit();
         db.close();
     } catch (const Xapian::Error& e) {

@@ -111,7 +111,7 @@ std::string ReadIndexPage(const IndexPage& page) {
 IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
                                     const std::string& libraryFolder) {
     IndexSource source;
-    source.fingerprint = FileFingerprint(spineFilePath);
+    source.spineFilePath = spineFilePath;
     source.pages = [spineFilePath, libraryFolder]() {
         ezSpine spine;
         spine.SetLibraryFolder(libraryFolder);
@@ -123,7 +123,7 @@ IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
 }
 
 void InitFullTextSearch(const ezSpine& spine, FullTextSearch& search) {
-    if (search.SearchInitialised) return;
+    if (search.SearchInitialised || spine.FileName().empty()) return;
     LoadStopList();
     search.SearchInitialised = true;
     const std::string libraryFolder =

@@ -36,9 +36,10 @@ std::string ReadIndexPage(const IndexPage& page);
 IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
                                     const std::string& libraryFolder);
 
-// Starts the search component for the current spine: only while SearchInitialised is false,
-// loads the stop list, sets SearchInitialised and has the component load the index named after
-// the spine file (without its extension) from the library folder, in the background.
+// Starts the search component for the current spine (one loaded from a file): only while
+// SearchInitialised is false, loads the stop list, sets SearchInitialised and has the component
+// load the index named after the spine file (without its extension) from the library folder,
+// in the background.
 void InitFullTextSearch(const ezSpine& spine, FullTextSearch& search = FullTextSearchComponent());
 
 }  // namespace folia

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "search/spine_index_pages.h"
 #include "search/stop_list.h"
 #include "spine/page_cipher.h"
+#include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -114,6 +116,42 @@ TEST_F(FullTextSearchTest, BuildsInTheCacheWhenThePublicationHasNoIndex) {
     LoadReady(third);
     EXPECT_EQ(third.IndexPath(), SearchIndexPath(cache_, "demo"));
     EXPECT_FALSE(third.IndexWords.empty());
+}
+
+TEST_F(FullTextSearchTest, InitFullTextSearchLoadsTheIndexOfTheCurrentSpineOnce) {
+    const char* home = std::getenv("FOLIA_HOME");
+    const std::string oldHome = home ? home : "";
+    setenv("FOLIA_HOME", (dir_ / "home").c_str(), 1);
+    ProjectSettings project;
+    project.ConfigFolder = dir_ / "config";
+    project.LibraryFolder = library_;
+    SetCurrentProject(project);
+    dir_.Write("config/ezhstop.ezh", "pay");
+    UnloadStopList();
+    ezSpine spine;
+    spine.SetLibraryFolder(library_);
+    ASSERT_TRUE(spine.Load(library_ + "/demo.ezs"));
+
+    FullTextSearch search;
+    ezSpine unloaded;
+    InitFullTextSearch(unloaded, search);  // no spine file: nothing to load
+    EXPECT_FALSE(search.SearchInitialised);
+    InitFullTextSearch(spine, search);
+    EXPECT_TRUE(search.SearchInitialised);
+    EXPECT_TRUE(IsStopWord("PAY"));  // the project's stop list is loaded
+    search.WaitForIndex();
+    ASSERT_EQ(search.IndexLoadState, kIndexReady) << search.IndexError();
+    // No index beside the publication: one was built in the user cache.
+    EXPECT_TRUE(StartsWith(search.IndexPath(), dir_ / "home"));
+    const std::string first = search.IndexPath();
+    InitFullTextSearch(spine, search);  // acts only once
+    EXPECT_EQ(search.IndexPath(), first);
+    EXPECT_TRUE(search.Search("review", ""));
+    SetCurrentProject({});
+    if (home)
+        setenv("FOLIA_HOME", oldHome.c_str(), 1);
+    else
+        unsetenv("FOLIA_HOME");
 }
 
 TEST_F(FullTextSearchTest, WordListInIndexOrderWithCodes) {
