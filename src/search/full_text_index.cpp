@@ -6,6 +6,7 @@
 #include "search/search_index_writer.h"
 #include "search/word_characters.h"
 #include "support/error.h"
+#include "support/files.h"
 
 namespace folia {
 
@@ -97,6 +98,8 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
                 if (progress) progress(wordShare + (1 - wordShare) * d / pages);
             }
         }
+        sequences_.Read(JoinPath(path_, PageWordSequences::kFileName), records_.size(),
+                        words_.size());
         if (progress) progress(1.0);
         return true;
     } catch (const Xapian::Error& e) {
@@ -141,6 +144,19 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
 std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
     const std::vector<Expansion>& expansions, const std::vector<uint8_t>& wanted) const {
     std::vector<PagePosition> positions;
+    if (sequences_.Loaded()) {
+        std::vector<uint8_t> matching(words_.size(), 0);
+        for (const Expansion& e : expansions) matching[e.term] = 1;
+        for (uint32_t page = 1; page < wanted.size(); ++page) {
+            if (!wanted[page]) continue;
+            std::span<const uint32_t> words = sequences_.Page(page);
+            for (uint32_t i = 0; i < words.size(); ++i) {
+                if (words[i] != PageWordSequences::kNoWord && matching[words[i]])
+                    positions.push_back({page, i + 1});
+            }
+        }
+        return positions;
+    }
     for (const Expansion& e : expansions) {
         const std::string& term = words_[e.term];
         for (auto it = db_.postlist_begin(term); it != db_.postlist_end(term); ++it) {

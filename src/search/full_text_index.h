@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "search/page_word_sequences.h"
 #include "search/search_criteria.h"
 
 namespace folia {
@@ -96,6 +97,7 @@ class FullTextIndex {
     std::vector<std::string> folded_;  // upper case of each word
     std::vector<uint32_t> byFolded_;   // word indexes ordered by upper case
     std::vector<PageRecord> records_;
+    PageWordSequences sequences_;  // when present, positions come from here
 };
 
 }  // namespace folia

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "search/page_text.h"
+#include "search/page_word_sequences.h"
 #include "support/error.h"
 #include "support/files.h"
 
@@ -47,6 +48,7 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
     fs::remove_all(building, ec);
     try {
         Xapian::WritableDatabase db(building, Xapian::DB_CREATE_OR_OVERWRITE);
+        PageWordSequences sequences;
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
@@ -68,6 +70,7 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                 if (word.size() > kLongestIndexedWord) continue;
                 doc.add_posting(word, position);
             }
+            sequences.AddPage(text.words, kLongestIndexedWord);
             doc.set_data(EncodeRecordData(page.address,
                                           text.title.empty() ? page.title : text.title,
                                           page.spineFile, page.leafReference));
@@ -82,11 +85,10 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         }
         db.set_metadata(kIndexFormatKey, "1");
         db.set_metadata(kIndexFingerprintKey, fingerprint);
-        size_t terms = 0;
-        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) ++terms;
-        db.set_metadata(kIndexTermCountKey, std::to_string(terms));
+        db.set_metadata(kIndexTermCountKey, std::to_string(sequences.DistinctWords()));
         db.commit();
         db.close();
+        sequences.Write(JoinPath(building, PageWordSequences::kFileName));
     } catch (const Xapian::Error& e) {
         fs::remove_all(building, ec);
         throw Error("The search index " + databasePath +

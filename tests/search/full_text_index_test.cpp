@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "search/page_text.h"
+#include "search/page_word_sequences.h"
 #include "search/search_fixture.h"
 #include "search/stop_list.h"
 #include "search/term_highlighter.h"
 #include "search/word_characters.h"
 #include "support/files.h"
+
+namespace fs = std::filesystem;
 
 namespace folia {
 namespace {
@@ -105,6 +109,7 @@ class BruteForce {
   private:
     static uint32_t Matches(const std::string& word, const std::string& key, WordMatch match,
                             bool ignoreCase) {
+        if (word.size() > kLongestIndexedWord) return 0;  // the index does not keep it
         std::string w = ignoreCase ? UpperCaseText(word) : word;
         std::string k = ignoreCase ? UpperCaseText(key) : key;
         if (match == WordMatch::WholeWord) return w == k;
@@ -140,6 +145,8 @@ class FullTextIndexTest : public ::testing::Test {
         ParseSearchCriteria(criteria, terms, ignoreCase);
         return index_->Evaluate(terms, match, ignoreCase);
     }
+
+    void CompareWithBruteForce();
 
     test::TempDir dir_;
     std::string path_;
@@ -200,7 +207,7 @@ TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
     EXPECT_EQ(index_->Evaluate(terms, WordMatch::WholeWord, true, &previous), (V{{2, 1}, {4, 2}}));
 }
 
-TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
+void FullTextIndexTest::CompareWithBruteForce() {
     std::vector<std::string> vocabulary;
     for (const auto& w : words_) vocabulary.push_back(w.Text);
     for (const char* extra : {"PAY", "an", "ta", "ca", "καλ", "rev", "o'neil", "tax-free"})
@@ -236,10 +243,28 @@ TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
             std::vector<SearchTerm> terms;
             ParseSearchCriteria(criteria, terms, false);
             auto found = index_->Evaluate(terms, WordMatch::WholeWord, false);
-            EXPECT_FALSE(found.empty()) << criteria;
+            bool kept = words[i].size() <= kLongestIndexedWord &&
+                        words[i + 1].size() <= kLongestIndexedWord &&
+                        words[i + 2].size() <= kLongestIndexedWord;
+            EXPECT_EQ(found.empty(), !kept) << criteria;
             EXPECT_EQ(found, brute_->Evaluate(terms, WordMatch::WholeWord, false)) << criteria;
         }
     }
+}
+
+TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
+    CompareWithBruteForce();
+}
+
+// Without the word sequence file, phrases and NEAR use the index's own positions.
+TEST_F(FullTextIndexTest, AgreesWithBruteForceCountFromIndexPositions) {
+    index_.reset();
+    ASSERT_TRUE(fs::remove(path_ + "/" + PageWordSequences::kFileName));
+    index_ = std::make_unique<FullTextIndex>(path_);
+    ASSERT_TRUE(index_->Load(nullptr));
+    CompareWithBruteForce();
+    EXPECT_EQ(Search("\"interest here\""), (std::vector<PageMatches>{{5, 1}}));
+    EXPECT_TRUE(Search("\"here except\"").empty());  // a word too long to keep lies between
 }
 
 TEST_F(FullTextIndexTest, MatchesEqualThePlacesTheHighlighterMarks) {
