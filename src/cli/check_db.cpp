@@ -41,7 +41,7 @@ using Columns = std::set<std::string>;
 
 Columns TableColumns(const ezdb& db, CheckReport& report) {
     Columns columns;
-    const std::string where = std::string(kDatabaseSourcesFile) + ": database \"" +
+    const std::string where = CurrentSources().FilePath() + ": database \"" +
                               std::to_string(db.ID) + "\" (" + db.Name + ")";
     std::shared_ptr<ezDbConnection> connection;
     try {
@@ -94,7 +94,7 @@ void CheckDefinition(const ProjectSettings& project, const std::string& path,
     const ezdb* db = CurrentSources().Databases().item(def.EZDBid);
     if (!db) {
         report.Problem(path + ": the database \"" + def.EZDBid + "\" is not in " +
-                       kDatabaseSourcesFile);
+                       CurrentSources().FilePath());
         return;
     }
     const Columns& cols = columns[def.EZDBid];
