@@ -2,7 +2,7 @@
 
 namespace folia {
 
-ezcPageDefinition::ezcPageDefinition(std::unique_ptr<ezcObject> object)
+ezcPageDefinition::ezcPageDefinition(std::shared_ptr<ezcObject> object)
     : object_(std::move(object)) {
     for (const auto& link : object_->HTMLLinkElements) {
         lyLinkElement copy;
@@ -23,21 +23,21 @@ const lyLinkElement* ezcPageDefinition::LinkElement(const std::string& id) const
 }
 
 std::unique_ptr<lyPageDefinition> ezcPageDefinitions::Open(const std::string& path) {
-    auto object = std::make_unique<ezcObject>();
+    auto object = std::make_shared<ezcObject>();
     object->SetUserInterface(ui_);
     if (object->OpenFromFile(path) == kEzcFileMissing) return nullptr;
     return std::make_unique<ezcPageDefinition>(std::move(object));
 }
 
 std::unique_ptr<lyPageDefinition> ezcPageDefinitions::Empty() {
-    auto object = std::make_unique<ezcObject>();
+    auto object = std::make_shared<ezcObject>();
     object->SetUserInterface(ui_);
     return std::make_unique<ezcPageDefinition>(std::move(object));
 }
 
-ezcObject* PageDefinitionObject(lyPageDefinition* definition) {
+std::shared_ptr<ezcObject> PageDefinitionObject(lyPageDefinition* definition) {
     auto* ezc = dynamic_cast<ezcPageDefinition*>(definition);
-    return ezc ? &ezc->Object() : nullptr;
+    return ezc ? ezc->Shared() : nullptr;
 }
 
 }  // namespace folia

@@ -14,7 +14,7 @@ class UserInterface;
 
 class ezcPageDefinition : public lyPageDefinition {
   public:
-    explicit ezcPageDefinition(std::unique_ptr<ezcObject> object);
+    explicit ezcPageDefinition(std::shared_ptr<ezcObject> object);
 
     std::string FilePath() const override { return object_->FilePath; }
     std::string ActualAssocPage() override { return object_->ActualAssocPage(); }
@@ -25,9 +25,10 @@ class ezcPageDefinition : public lyPageDefinition {
 
     // The definition itself, for the database pages.
     ezcObject& Object() { return *object_; }
+    const std::shared_ptr<ezcObject>& Shared() const { return object_; }
 
   private:
-    std::unique_ptr<ezcObject> object_;
+    std::shared_ptr<ezcObject> object_;
     std::unordered_map<std::string, lyLinkElement> links_;
     bool hasCustomLinks_ = false;
 };
@@ -43,6 +44,6 @@ class ezcPageDefinitions : public lyPageDefinitions {
 };
 
 // The ezcObject behind a browser object's page definition; nullptr for none.
-ezcObject* PageDefinitionObject(lyPageDefinition* definition);
+std::shared_ptr<ezcObject> PageDefinitionObject(lyPageDefinition* definition);
 
 }  // namespace folia

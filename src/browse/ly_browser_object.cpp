@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "browse/ezc_page_definitions.h"
+#include "dbpages/ez_result_paging.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -69,8 +71,31 @@ lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeig
 }
 
 lyBrowserObject::lyBrowserObject(std::shared_ptr<lyPageDefinitions> definitions, UserInterface& ui)
-    : definitions_(std::move(definitions)), ui_(ui) {
+    : definitions_(std::move(definitions)),
+      ui_(ui),
+      results_(std::make_unique<ezResultPaging>(static_cast<ezResultPane&>(*this), ui)) {
     DebugLog("lyBroswerObject initialized successfuly");
+}
+
+bool lyBrowserObject::ResultsActive() const {
+    return results_->ResultsActive();
+}
+void lyBrowserObject::SetResultsActive(bool value) {
+    results_->SetResultsActive(value);
+}
+
+std::optional<std::string> lyBrowserObject::ElementProperty(const std::string& id,
+                                                            const std::string& property) {
+    return pane_ ? pane_->ElementProperty(id, property) : std::nullopt;
+}
+
+void lyBrowserObject::NavigateSelfStarted(const std::string& path) {
+    ShowGeneratedPage(path);
+}
+
+void lyBrowserObject::ShowGeneratedPage(const std::string& path) {
+    ignoreNextNav_ = true;
+    NavigatePane(path);
 }
 
 lyBrowserObject::~lyBrowserObject() = default;
@@ -80,7 +105,16 @@ void lyBrowserObject::Tell(const std::string& message) {
     ui_.ShowMessage(message, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
 }
 
+void lyBrowserObject::Later(std::function<void()> work) {
+    if (pane_) {
+        pane_->Defer(std::move(work));
+    } else {
+        work();
+    }
+}
+
 void lyBrowserObject::NavigatePane(const std::string& target) {
+    ++navigationsIssued_;
     if (pane_) pane_->Navigate(target);
 }
 
@@ -118,7 +152,7 @@ void lyBrowserObject::LaunchProject() {
         return;
     } else {
         actionGoToEZCpage(JoinPath(project.LibraryFolder, start), false);
-        resultsActive_ = false;
+        SetResultsActive(false);
     }
     initHdoc();
     launched_ = true;
@@ -141,7 +175,24 @@ bool lyBrowserObject::spiSetupCurrent(const std::string& fileName) {
 }
 
 void lyBrowserObject::OpenFramePage(const std::string& defaultPage) {
-    actionGoToEZCpage(JoinPath(CurrentProject().LibraryFolder, defaultPage), false);
+    // A frame's default page is a page definition, or the page itself (whose definition beside
+    // it is read when it has loaded).
+    if (EndsWith(ToLowerAscii(defaultPage), ".ezc")) {
+        actionGoToEZCpage(JoinPath(CurrentProject().LibraryFolder, defaultPage), false);
+    } else if (!defaultPage.empty()) {
+        try {
+            std::string page = ResolvePublicationPath(CurrentProject().LibraryFolder, defaultPage);
+            if (!FileExists(page)) {
+                Tell("The page " + page + " of a frame does not exist.");
+            } else {
+                SetResultsActive(false);
+                ignoreNextNav_ = true;
+                NavigatePane(page);
+            }
+        } catch (const Error& e) {
+            Tell(e.what());
+        }
+    }
     launched_ = true;
     ignoreNextNav_ = true;
 }
@@ -170,19 +221,25 @@ NavigationVerdict lyBrowserObject::BeforeNavigateStandard(const std::string& url
     // 2.-4. Links to result details and form submissions.
     std::string segment = LastSegment(url);
     if (segment.size() >= 6 && StartsWith(segment, "filter")) {
-        GoToResults(nullptr, segment.substr(6), std::string());
+        std::string filter = segment.substr(6);
+        Later([this, filter] { GoToResults(nullptr, filter, std::string()); });
         return NavigationVerdict::Cancel;
     }
     if (StartsWith(segment, "ezsubmitform")) {
-        GoToResults(nullptr, std::string(), segment.size() > 13 ? segment.substr(13) : "");
-        actionFlag_ = true;
+        std::string submit = segment.size() > 13 ? segment.substr(13) : "";
+        Later([this, submit] {
+            long before = navigationsIssued_;
+            GoToResults(nullptr, std::string(), submit);
+            // Only a page the action shows keeps the definition; a failed one leaves none behind.
+            if (navigationsIssued_ != before) actionFlag_ = true;
+        });
         return NavigationVerdict::Cancel;
     }
     // 5. Redirect to the page of a definition.
     if (redirectToDefinition_) {
         redirectToDefinition_ = false;
         std::string target = url.size() >= 3 ? url.substr(0, url.size() - 3) + "ezc" : url;
-        actionGoToEZCpage(target, false);
+        Later([this, target] { actionGoToEZCpage(target, false); });
         return NavigationVerdict::Cancel;
     }
     // 6.-7.
@@ -226,14 +283,16 @@ NavigationVerdict lyBrowserObject::DecideByActiveElement(const std::string& url,
         if (link && link->isCustomLink) {
             // The definition may be replaced by the action: work on a copy.
             lyLinkElement copy = *link;
+            long before = navigationsIssued_;
             RunLinkAction(copy, url);
-            actionFlag_ = true;
+            if (navigationsIssued_ != before) actionFlag_ = true;
             return NavigationVerdict::Cancel;
         }
     }
     if (AddressExtension(url) != "ezc") return NavigationVerdict::Proceed;
-    resultsActive_ = false;
-    actionGoToEZCpage(AddressPath(url), false);
+    SetResultsActive(false);
+    std::string definition = AddressPath(url);
+    Later([this, definition] { actionGoToEZCpage(definition, false); });
     return NavigationVerdict::Cancel;
 }
 
@@ -244,7 +303,7 @@ void lyBrowserObject::RunLinkAction(const lyLinkElement& link, const std::string
     } else if (action == kActionGoToSpineLeaf) {
         actionGoToSpineLeaf(link);
         spinePageFlag_ = true;
-        resultsActive_ = false;
+        SetResultsActive(false);
     } else if (action == kActionGoToFullTextResult) {
         auto index = ParseLong(TrimBlanks(link.ActionData));
         if (!index) {
@@ -261,10 +320,15 @@ void lyBrowserObject::RunLinkAction(const lyLinkElement& link, const std::string
             hooks_.openExternal(url);
         }
     } else if (action == kActionRegSearchCounty) {
-        if (hooks_.registerSearchOnCounty) hooks_.registerSearchOnCounty(*this, link);
+        if (hooks_.registerSearchOnCounty) {
+            hooks_.registerSearchOnCounty(*this, link);
+        } else {
+            results_->SetCurrentPageDef(PageDefinitionObject(currentPageDef_.get()));
+            results_->RegisterSearchOnCounty(link.ActionData);
+        }
     } else {
         DebugLog("Action not found: " + action);
-        resultsActive_ = false;
+        SetResultsActive(false);
     }
 }
 
@@ -272,9 +336,10 @@ void lyBrowserObject::GoToResults(const lyLinkElement* link, const std::string& 
                                   const std::string& submit) {
     if (hooks_.goToResults) {
         hooks_.goToResults(*this, link, filter, submit);
-    } else {
-        DebugLog("Database results are not available for: " + filter + submit);
+        return;
     }
+    results_->SetCurrentPageDef(PageDefinitionObject(currentPageDef_.get()));
+    results_->actionGoToResults(link ? link->ActionData : std::string(), filter, submit);
 }
 
 NavigationVerdict lyBrowserObject::BeforeNavigateScripted(const std::string& url) {
@@ -397,7 +462,7 @@ void lyBrowserObject::actionGoToEZCpage(const std::string& sEZCfileSpec, bool bO
         Tell(e.what());
         return;
     }
-    resultsActive_ = false;
+    SetResultsActive(false);
     ignoreNextNav_ = true;
     NavigatePane(page);
 }
@@ -474,7 +539,7 @@ void lyBrowserObject::LoadPage(const std::string& path) {
         return;
     }
     if (hooks_.recordHistory) hooks_.recordHistory(*this, path, "LIBPAGE");
-    resultsActive_ = false;
+    SetResultsActive(false);
 }
 
 void lyBrowserObject::GoHome() {
@@ -490,12 +555,12 @@ void lyBrowserObject::GoHome() {
             Tell(e.what());
         }
         spinePageFlag_ = true;
-        resultsActive_ = false;
+        SetResultsActive(false);
         return;
     }
     currentPageDef_ = definitions_->Empty();
     actionGoToEZCpage(JoinPath(project.LibraryFolder, project.StartupFile), false);
-    resultsActive_ = false;
+    SetResultsActive(false);
 }
 
 void lyBrowserObject::GoSearch() {
@@ -503,7 +568,7 @@ void lyBrowserObject::GoSearch() {
     if (project.SearchPage.empty()) return;
     currentPageDef_ = definitions_->Empty();
     actionGoToEZCpage(JoinPath(project.LibraryFolder, project.SearchPage), false);
-    resultsActive_ = false;
+    SetResultsActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,12 +10,14 @@
 
 #include "browse/ly_page_definition.h"
 #include "browse/pane.h"
+#include "dbpages/ez_result_pane.h"
 #include "layout/ly_frame.h"
 #include "spine/ez_leaf.h"
 
 namespace folia {
 
 class ezSpine;
+class ezResultPaging;
 class UserInterface;
 struct ProjectSettings;
 class lyBrowserObject;
@@ -40,7 +42,8 @@ class lyScriptedRuntime {
 };
 
 // The work other parts of the reader do for a browser object. Missing entries mean the feature
-// is not present in this build; the browser object then goes on without it.
+// is not present in this build; the browser object then goes on without it. The database
+// operations run on the object's own result paging unless a hook replaces them.
 struct lyBrowserHooks {
     // actionGoToResults (link element or nullptr, filter data, submit data).
     std::function<void(lyBrowserObject&, const lyLinkElement*, const std::string&,
@@ -83,7 +86,7 @@ struct lyScrollRange {
 };
 lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeight);
 
-class lyBrowserObject : public lyFrameBrowser {
+class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
   public:
     lyBrowserObject(std::shared_ptr<lyPageDefinitions> definitions, UserInterface& ui);
     ~lyBrowserObject() override;
@@ -117,6 +120,8 @@ class lyBrowserObject : public lyFrameBrowser {
     void GoHome();
     void GoSearch();
     bool spiSetupCurrent(const std::string& fileName);
+    // Shows a page the object generated itself (the next navigation passes unexamined).
+    void ShowGeneratedPage(const std::string& path);
     // Opens a "Browser" frame's default page as a database page and marks the object launched.
     void OpenFramePage(const std::string& defaultPage);
 
@@ -135,8 +140,10 @@ class lyBrowserObject : public lyFrameBrowser {
     void SetLaunched(bool value) { launched_ = value; }
     bool IgnoreNextNav() const { return ignoreNextNav_; }
     void SetIgnoreNextNav(bool value) { ignoreNextNav_ = value; }
-    bool ResultsActive() const { return resultsActive_; }
-    void SetResultsActive(bool value) { resultsActive_ = value; }
+    // The pane's database result state (paging commands, capabilities).
+    ezResultPaging& Results() { return *results_; }
+    bool ResultsActive() const;
+    void SetResultsActive(bool value);
     bool RedirectToDefinition() const { return redirectToDefinition_; }
     void SetRedirectToDefinition(bool value) { redirectToDefinition_ = value; }
     bool ActionFlag() const { return actionFlag_; }
@@ -167,6 +174,12 @@ class lyBrowserObject : public lyFrameBrowser {
                      const std::string& submit);
     void LoadDefinitionBeside(const std::string& url);
     void NavigatePane(const std::string& target);
+    // Work a cancelled navigation leads to, run after the engine has had its answer.
+    void Later(std::function<void()> work);
+    // ezResultPane: the result paging reads form values and shows its pages through the pane.
+    std::optional<std::string> ElementProperty(const std::string& id,
+                                               const std::string& property) override;
+    void NavigateSelfStarted(const std::string& path) override;
     void Tell(const std::string& message);
 
     std::shared_ptr<lyPageDefinitions> definitions_;
@@ -178,11 +191,11 @@ class lyBrowserObject : public lyFrameBrowser {
     int32_t assocIndex_ = 0;
     bool launched_ = false;
     bool ignoreNextNav_ = false;
-    bool resultsActive_ = false;
     bool redirectToDefinition_ = false;
     bool actionFlag_ = false;
     bool spinePageFlag_ = false;
     bool leafLoadMarker_ = false;
+    long navigationsIssued_ = 0;
     bool scrollBusy_ = true;
     lyBrowserMode mode_ = lyBrowserMode::Standard;
     std::unique_ptr<ezSpine> spine_;
@@ -195,6 +208,7 @@ class lyBrowserObject : public lyFrameBrowser {
     // A scripted-mode navigation issued again after its examination passes once.
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
+    std::unique_ptr<ezResultPaging> results_;
 };
 
 }  // namespace folia

@@ -10,6 +10,7 @@
 // window events run, and give up after the pane's time limit. A query that gave up or found
 // nothing answers with an empty optional or false; WaitReady tells which.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,9 @@ class Pane {
   public:
     virtual ~Pane() = default;
 
+    // Runs work once the engine's current callback has returned: BeforeNavigate must answer at
+    // once, so what a cancelled navigation leads to runs afterwards.
+    virtual void Defer(std::function<void()> work) = 0;
     // Starts a navigation; it reaches BeforeNavigate like any other.
     virtual void Navigate(const std::string& target) = 0;
     // Steps in the engine's own history.

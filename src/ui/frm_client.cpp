@@ -219,7 +219,6 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     hooks.synchroniseTree = [this](lyBrowserObject& b, const ezLeafPtr& leaf) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };
-    WireDatabasePages(browser);
 }
 
 void frmClient::LoadFrameSet(const std::string& path) {

@@ -102,10 +102,14 @@ class frmClient : public QMainWindow {
     void BuildCommandBars();
     void RunMenuItem(const std::string& key);
     void DoBuiltInAction(const std::string& code);
-    // Database pages of a browser object (frm_client_commands.cpp).
-    void WireDatabasePages(lyBrowserObject& browser);
+    // The paging commands of the default browser's database results.
     void RunDatabaseAction(BuiltInOperation operation);
 
+  public:
+    // Runs a built-in action code on the default browser object.
+    void RunBuiltInAction(const std::string& code) { DoBuiltInAction(code); }
+
+  private:
     QtUserInterface& ui_;
     std::shared_ptr<lyPageDefinitions> definitions_;
     std::unique_ptr<lyFrameSet> frameSet_;

@@ -4,6 +4,7 @@
 
 #include "commands/menu_item_key.h"
 #include "commands/ts_run_menu_item.h"
+#include "dbpages/ez_result_paging.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "ui/frm_about.h"
@@ -106,13 +107,31 @@ void frmClient::DoBuiltInAction(const std::string& code) {
     }
 }
 
-void frmClient::WireDatabasePages(lyBrowserObject& browser) {
-    (void)browser;
-}
-
 void frmClient::RunDatabaseAction(BuiltInOperation operation) {
-    DebugLog("Built-in operation " + std::to_string(static_cast<int>(operation)) +
-             " is not available in this window");
+    lyBrowserObject* main = DefaultBrowserObject();
+    if (!main) return;
+    ezResultPaging& results = main->Results();
+    switch (operation) {
+        case BuiltInOperation::resNext5:
+            if (results.resCanDoNext()) results.resNext5();
+            break;
+        case BuiltInOperation::resPrev5:
+            if (results.resCanDoPrev()) results.resPrev5();
+            break;
+        case BuiltInOperation::resFirst5:
+            if (results.resCanDoFirst()) results.resFirst5();
+            break;
+        case BuiltInOperation::resLast5:
+            if (results.resCanDoLast()) results.resLast5();
+            break;
+        case BuiltInOperation::ShowAllRecords:
+            if (results.resCanDoAll()) results.resShowAll();
+            break;
+        default:
+            DebugLog("Built-in operation " + std::to_string(static_cast<int>(operation)) +
+                     " is not available in this window");
+            break;
+    }
 }
 
 }  // namespace folia::ui

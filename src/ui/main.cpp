@@ -7,6 +7,7 @@
 
 #include "startup/startup_decision.h"
 #include "ui/client_start.h"
+#include "ui/page_scheme_handler.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     }
     // The project path is taken before Qt removes the arguments it knows.
     std::string commandLine = folia::CommandLineFromArgs(argc, argv);
+    folia::ui::RegisterEngineSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folia Reader"));

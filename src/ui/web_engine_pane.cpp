@@ -15,6 +15,7 @@
 
 #include "browse/navigation_filter.h"
 #include "support/debug_log.h"
+#include "ui/page_scheme_handler.h"
 
 namespace folia::ui {
 
@@ -75,6 +76,7 @@ void FoliaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const
 }
 
 WebEnginePane::WebEnginePane(QWidget* parent) : QWebEngineView(parent) {
+    InstallPageSchemeHandler();
     page_ = new FoliaWebPage(QWebEngineProfile::defaultProfile(), this);
     setPage(page_);
     setContextMenuPolicy(Qt::NoContextMenu);  // pages show no context menu
@@ -92,8 +94,10 @@ void WebEnginePane::SetHandlers(NavigationHandler before, ExamineHandler examine
 }
 
 std::string WebEnginePane::AddressFromUrl(const QUrl& url) {
-    if (!url.isLocalFile()) return url.toString().toStdString();
-    std::string address = url.toLocalFile().toStdString();
+    bool pageScheme = url.scheme() == QLatin1String(kPageScheme);
+    if (!url.isLocalFile() && !pageScheme) return url.toString().toStdString();
+    std::string address =
+        pageScheme ? url.path(QUrl::FullyDecoded).toStdString() : url.toLocalFile().toStdString();
     if (url.hasQuery()) address += "?" + url.query(QUrl::FullyDecoded).toStdString();
     if (url.hasFragment()) address += "#" + url.fragment(QUrl::FullyDecoded).toStdString();
     return address;
@@ -116,6 +120,7 @@ QUrl WebEnginePane::UrlFromAddress(const std::string& address) {
         path.resize(mark);
     }
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (NeedsPageScheme(path)) url.setScheme(QString::fromLatin1(kPageScheme));
     if (hasQuery) url.setQuery(QString::fromStdString(query));
     if (hash != std::string::npos) url.setFragment(QString::fromStdString(fragment));
     return url;
@@ -149,6 +154,10 @@ void WebEnginePane::OnLoadFinished(bool ok) {
     if (IsEngineOwnAddress(url().toString().toStdString())) return;
     if (complete_) complete_(address);
     emit pageCompleted(QString::fromStdString(address));
+}
+
+void WebEnginePane::Defer(std::function<void()> work) {
+    QTimer::singleShot(0, this, std::move(work));
 }
 
 void WebEnginePane::Navigate(const std::string& target) {

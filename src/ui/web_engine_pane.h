@@ -56,6 +56,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     static QUrl UrlFromAddress(const std::string& address);
 
     // Pane
+    void Defer(std::function<void()> work) override;
     void Navigate(const std::string& target) override;
     void GoBack() override;
     void GoForward() override;

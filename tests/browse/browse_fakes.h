@@ -14,6 +14,13 @@ namespace folia::test {
 
 class FakePane : public Pane {
   public:
+    // Deferred work runs when the test says so, as after the engine's callback.
+    void Defer(std::function<void()> work) override { deferred.push_back(std::move(work)); }
+    void RunDeferred() {
+        auto work = std::move(deferred);
+        deferred.clear();
+        for (auto& w : work) w();
+    }
     void Navigate(const std::string& target) override { navigations.push_back(target); }
     void GoBack() override { ++backs; }
     void GoForward() override { ++forwards; }
@@ -48,6 +55,7 @@ class FakePane : public Pane {
     void Print() override {}
     void PrintPreview() override {}
 
+    std::vector<std::function<void()>> deferred;
     std::vector<std::string> navigations;
     int backs = 0;
     int forwards = 0;

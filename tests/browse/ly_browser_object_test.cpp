@@ -39,15 +39,19 @@ class BrowserObjectTest : public ::testing::Test {
         browser = std::make_unique<lyBrowserObject>(definitions, ui);
         browser->SetWebBrowser(&pane);
         auto& hooks = browser->Hooks();
-        hooks.goToResults = [this](lyBrowserObject&, const lyLinkElement* link,
+        // A results page is shown unless the query fails.
+        hooks.goToResults = [this](lyBrowserObject& b, const lyLinkElement* link,
                                    const std::string& filter, const std::string& submit) {
             results.push_back({link != nullptr, link ? link->ID : "", filter, submit});
+            if (!queryFails) b.ShowGeneratedPage(temp + "/full_result0000.ezt");
         };
-        hooks.registerSearchOnCounty = [this](lyBrowserObject&, const lyLinkElement& link) {
+        hooks.registerSearchOnCounty = [this](lyBrowserObject& b, const lyLinkElement& link) {
             calls.push_back("county:" + link.ActionData);
+            b.ShowGeneratedPage(temp + "/full_result0000.ezt");
         };
-        hooks.gotoResultIndex = [this](lyBrowserObject&, long index) {
+        hooks.gotoResultIndex = [this](lyBrowserObject& b, long index) {
             calls.push_back("fulltext:" + std::to_string(index));
+            b.ShowGeneratedPage(temp + "/page.htm");
         };
         hooks.openExternal = [this](const std::string& url) { calls.push_back("open:" + url); };
         hooks.synchroniseTree = [this](lyBrowserObject&, const ezLeafPtr&) {
@@ -92,6 +96,7 @@ class BrowserObjectTest : public ::testing::Test {
     std::unique_ptr<lyBrowserObject> browser;
     std::vector<ResultsCall> results;
     std::vector<std::string> calls;
+    bool queryFails = false;
 };
 
 TEST_F(BrowserObjectTest, FilterAndSubmitAddressesGoToResultsEvenBeforeLaunch) {
@@ -109,16 +114,26 @@ TEST_F(BrowserObjectTest, FilterAndSubmitAddressesGoToResultsEvenBeforeLaunch) {
     };
     for (const auto& c : cases) {
         results.clear();
+        pane.navigations.clear();
         browser->SetActionFlag(false);
         EXPECT_EQ(browser->BeforeNavigate(c.url), NavigationVerdict::Cancel) << c.url;
+        // The engine has its answer before the query runs.
+        EXPECT_TRUE(results.empty());
+        pane.RunDeferred();
         ASSERT_EQ(results.size(), 1u) << c.url;
         EXPECT_FALSE(results[0].withLink);
         EXPECT_EQ(results[0].filter, c.filter) << c.url;
         EXPECT_EQ(results[0].submit, c.submit) << c.url;
         EXPECT_EQ(browser->ActionFlag(), c.actionFlag) << c.url;
     }
-    // "filter" alone is shorter than six characters only when it is not "filter": a segment
-    // "filte" is an ordinary address.
+    // A submission whose query fails shows nothing and leaves no action flag behind, so the next
+    // page still gets its definition.
+    queryFails = true;
+    browser->SetActionFlag(false);
+    browser->BeforeNavigate("/lib/ezsubmitform?DemoResults.ezc");
+    pane.RunDeferred();
+    EXPECT_FALSE(browser->ActionFlag());
+    // A segment shorter than "filter" is an ordinary address.
     EXPECT_EQ(browser->BeforeNavigate("/lib/filte"), NavigationVerdict::Proceed);
 }
 
@@ -142,6 +157,8 @@ TEST_F(BrowserObjectTest, RedirectFlagShowsTheDefinitionsPage) {
     browser->SetRedirectToDefinition(true);
     EXPECT_EQ(browser->BeforeNavigate(lib + "/chapter.htm"), NavigationVerdict::Cancel);
     EXPECT_FALSE(browser->RedirectToDefinition());
+    EXPECT_TRUE(pane.navigations.empty());
+    pane.RunDeferred();
     ASSERT_EQ(pane.navigations.size(), 1u);
     EXPECT_EQ(pane.navigations[0], page);
     EXPECT_TRUE(browser->IgnoreNextNav());
@@ -155,6 +172,7 @@ TEST_F(BrowserObjectTest, DefinitionAddressIsShownAsItsPage) {
     EXPECT_EQ(browser->BeforeNavigate(lib + "/target.ezc"), NavigationVerdict::Examine);
     pane.active = ActiveElementInfo{"", "BODY", "<body>"};
     browser->ExamineNavigation(lib + "/target.ezc");
+    pane.RunDeferred();
     ASSERT_EQ(pane.navigations, std::vector<std::string>{page});
     EXPECT_FALSE(browser->ResultsActive());
 
@@ -175,6 +193,7 @@ TEST_F(BrowserObjectTest, PageWithoutCustomLinksDecidesAtOnce) {
     EXPECT_EQ(browser->BeforeNavigate(lib + "/other.htm"), NavigationVerdict::Proceed);
     std::string target = AddPage("target");
     EXPECT_EQ(browser->BeforeNavigate(lib + "/target.ezc"), NavigationVerdict::Cancel);
+    pane.RunDeferred();
     EXPECT_EQ(pane.navigations.back(), target);
 }
 
@@ -191,25 +210,29 @@ TEST_F(BrowserObjectTest, LinkActionsRunInsteadOfTheNavigation) {
         std::string url;
         std::string call;  // expected hook call ("" for none)
         bool resultsCall;
+        bool showsPage;  // the action shows a page, so its completion keeps the definition
     };
     const Case cases[] = {
-        {"res", lib + "/x.htm", "", true},
-        {"ft", lib + "/x.htm", "fulltext:3", false},
-        {"ext", "https://example.org/a", "open:https://example.org/a", false},
-        {"ext", "mailto:someone@example.org", "open:mailto:someone@example.org", false},
-        {"county", lib + "/x.htm", "county:Kent", false},
-        {"odd", lib + "/x.htm", "", false},
+        {"res", lib + "/x.htm", "", true, true},
+        {"ft", lib + "/x.htm", "fulltext:3", false, true},
+        {"ext", "https://example.org/a", "open:https://example.org/a", false, false},
+        {"ext", "mailto:someone@example.org", "open:mailto:someone@example.org", false, false},
+        {"county", lib + "/x.htm", "county:Kent", false, true},
+        {"odd", lib + "/x.htm", "", false, false},
     };
     for (const auto& c : cases) {
         calls.clear();
         results.clear();
         browser->SetActionFlag(false);
+        browser->SetIgnoreNextNav(false);
         browser->SetResultsActive(true);
         EXPECT_EQ(browser->BeforeNavigate(c.url), NavigationVerdict::Examine) << c.id;
+        pane.navigations.clear();
         pane.active = ActiveElementInfo{c.id, "A", "<a>"};
         browser->ExamineNavigation(c.url);
-        EXPECT_TRUE(pane.navigations.empty()) << c.id;
-        EXPECT_TRUE(browser->ActionFlag()) << c.id;
+        // The navigation itself is never issued again; only the action's own page is shown.
+        EXPECT_EQ(pane.navigations.size(), c.showsPage ? 1u : 0u) << c.id;
+        EXPECT_EQ(browser->ActionFlag(), c.showsPage) << c.id;
         if (c.call.empty()) {
             EXPECT_TRUE(calls.empty()) << c.id;
         } else {

@@ -9,8 +9,10 @@
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
 #include "spine/ez_spine.h"
+#include "support/debug_log.h"
 #include "support/files.h"
 #include "ui/client_start.h"
+#include "ui/page_scheme_handler.h"
 
 using folia::gui::ClickElement;
 using folia::gui::Evaluate;
@@ -38,6 +40,7 @@ class WindowTest : public QObject {
         QString copy = folia::gui::CopyFixture(QStringLiteral(FOLIA_GUI_FIXTURES "/pub"));
         project_ = copy + "/pub.ezp";
         start_ = std::make_unique<folia::ui::ClientStart>();
+        folia::InitDebugLog(start_->Folders().state);
         QVERIFY(start_->OpenProject(project_.toStdString()));
         QVERIFY(window() != nullptr);
     }
@@ -169,6 +172,7 @@ class WindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+    folia::ui::RegisterEngineSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     WindowTest test;

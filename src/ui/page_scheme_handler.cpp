@@ -1,0 +1,57 @@
+#include "ui/page_scheme_handler.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "support/text.h"
+
+namespace folia::ui {
+
+namespace {
+
+bool IsFormatPage(const QString& path) {
+    QString suffix = path.section('.', -1).toLower();
+    return suffix == QLatin1String("ezt") || suffix == QLatin1String("ezh");
+}
+
+}  // namespace
+
+void RegisterEngineSchemes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QWebEngineUrlScheme scheme(kPageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void InstallPageSchemeHandler() {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    if (profile->urlSchemeHandler(kPageScheme)) return;
+    profile->installUrlSchemeHandler(kPageScheme, new PageSchemeHandler(profile));
+}
+
+bool NeedsPageScheme(const std::string& path) {
+    return IsFormatPage(QString::fromStdString(path));
+}
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    QString path = job->requestUrl().path(QUrl::FullyDecoded);
+    auto* file = new QFile(path, job);
+    if (!file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QByteArray mime = IsFormatPage(path) ? QByteArrayLiteral("text/html")
+                                         : QMimeDatabase()
+                                               .mimeTypeForFile(path, QMimeDatabase::MatchExtension)
+                                               .name()
+                                               .toLatin1();
+    job->reply(mime, file);
+}
+
+}  // namespace folia::ui
