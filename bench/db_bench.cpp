@@ -49,7 +49,9 @@ void Generate(const std::string& path, long rows) {
         ") INSERT INTO Agents SELECT x, 'Agent ' || x,"
         " CASE x % 4 WHEN 0 THEN 'Leeds' WHEN 1 THEN 'Leek' WHEN 2 THEN 'Bath' ELSE 'York' END,"
         " 'County ' || (x % 50), x % 100, (x % 1000) / 4.0,"
-        " date('2000-01-01', '+' || (x % 7000) || ' days') || ' 00:00:00', x % 2 FROM c;";
+        " date('2000-01-01', '+' || (x % 7000) || ' days') || ' 00:00:00', x % 2 FROM c;"
+        // The shape of a Jet file's cached copy: a case-insensitive index on a listed text field.
+        "CREATE INDEX AgentsTown ON Agents (Town COLLATE NOCASE);";
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
         std::fprintf(stderr, "cannot generate: %s\n", msg);
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     long rows = argc > 2 ? std::atol(argv[2]) : 1000000;
     std::string lib = folder + "/folia-db-bench";
     std::filesystem::create_directories(lib + "/db/ezdb1");
-    std::string file = lib + "/db/ezdb1/agents" + std::to_string(rows) + ".sqlite";
+    std::string file = lib + "/db/ezdb1/agents" + std::to_string(rows) + "i.sqlite";
     auto g0 = Clock::now();
     Generate(file, rows);
     std::printf("table of %ld rows ready in %.0f ms\n", rows, Ms(g0, Clock::now()));
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
         {"few (Town = Leeds AND Parking, 0 rows)", "Leeds", "", "True",
          "Town = 'Leeds' COLLATE NOCASE AND (Parking <> 0) = 1"},
         {"many (Town starts with Lee, 50%)", "Lee", "Start of Field", "", "Town LIKE 'Lee%'"},
+        {"one town (Town = York, 25%)", "York", "", "", "Town = 'York' COLLATE NOCASE"},
         {"all (no criterion)", "", "", "", "1"},
     };
     long rssBefore = PeakRssKb();
@@ -160,7 +163,8 @@ int main(int argc, char** argv) {
             a = Clock::now();
             RenderWindow(renderer, first);
             double warm = Ms(a, Clock::now());
-            std::printf("  page at record %ld: first visit %.2f ms, again %.3f ms\n", first, cold, warm);
+            std::printf("  page at record %ld: first visit %.2f ms, again %.3f ms\n", first, cold,
+                        warm);
         }
         std::printf("  peak memory %ld KiB (before the queries %ld KiB)\n", PeakRssKb(), rssBefore);
     }

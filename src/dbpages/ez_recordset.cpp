@@ -12,6 +12,8 @@ namespace {
 
 constexpr long kMaxCheckpoints = 1024;
 constexpr long kMinSpacing = 256;
+// Up to this many records a window is read with a plain offset.
+constexpr long kSmallResult = 20000;
 
 struct StatementGuard {
     sqlite3_stmt* stmt;
@@ -67,6 +69,18 @@ ezRecordset::ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSql
         hasRowId_ = sqlite3_prepare_v2(connection_->Handle(), sql.c_str(), -1, &probe, nullptr) ==
                     SQLITE_OK;
         sqlite3_finalize(probe);
+        // A view answers "rowid" with nulls: only tables are read in row-id order.
+        probe = nullptr;
+        const char* kind = "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE";
+        bool table = false;
+        if (sqlite3_prepare_v2(connection_->Handle(), kind, -1, &probe, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(probe, 1, query_.table.c_str(), -1, SQLITE_TRANSIENT);
+            table = sqlite3_step(probe) == SQLITE_ROW &&
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0))) ==
+                        "table";
+        }
+        sqlite3_finalize(probe);
+        hasRowId_ = hasRowId_ && table;
     }
     ReadColumns();
     Count();
@@ -180,34 +194,32 @@ void ezRecordset::ExtendCheckpoints(size_t needed) {
 
 void ezRecordset::StartAt(long position) {
     Finish();
-    std::string base = "SELECT * FROM " + SqlQuoteName(query_.table);
-    std::string sql;
-    long offset = position - 1;
-    bool fromCheckpoint = false;
-    if (hasRowId_) {
+    const std::string base = "SELECT * FROM " + SqlQuoteName(query_.table);
+    if (!hasRowId_ || window_.count <= kSmallResult) {
+        // A small result (or a view): the database may use an index and sort what it finds.
+        std::string sql = base + (window_.where.empty() ? "" : " WHERE " + window_.where) +
+                          (hasRowId_ ? " ORDER BY rowid" : "") + " LIMIT -1 OFFSET ?";
+        cursor_ = Prepare(sql);
+        BindAll(cursor_, 1);
+        sqlite3_bind_int64(cursor_, static_cast<int>(window_.params.size()) + 1, position - 1);
+    } else {
+        // A large result is read in row-id order from the nearest checkpoint, so no window
+        // needs the whole result sorted or skipped.
         long c = (position - 1) / window_.spacing;
         if (c > 0) {
             ExtendCheckpoints(static_cast<size_t>(c) + 1);
             c = std::min<long>(c, static_cast<long>(window_.checkpoints.size()) - 1);
         }
-        if (c > 0) {
-            fromCheckpoint = true;
-            offset = position - 1 - c * window_.spacing;
-            sql = base + " WHERE " + (window_.where.empty() ? "" : "(" + window_.where + ") AND ") +
-                  "rowid >= ? ORDER BY rowid LIMIT -1 OFFSET ?";
-            cursor_ = Prepare(sql);
-            BindAll(cursor_, 1);
-            int n = static_cast<int>(window_.params.size());
-            sqlite3_bind_int64(cursor_, n + 1, window_.checkpoints[static_cast<size_t>(c)]);
-            sqlite3_bind_int64(cursor_, n + 2, offset);
-        }
-    }
-    if (!fromCheckpoint) {
-        sql = base + (window_.where.empty() ? "" : " WHERE " + window_.where) +
-              (hasRowId_ ? " ORDER BY rowid" : "") + " LIMIT -1 OFFSET ?";
+        int64_t from = c > 0 ? window_.checkpoints[static_cast<size_t>(c)] : INT64_MIN;
+        long offset = position - 1 - std::max<long>(c, 0) * window_.spacing;
+        std::string sql = base + " WHERE " +
+                          (window_.where.empty() ? "" : "(" + window_.where + ") AND ") +
+                          "rowid >= ? ORDER BY rowid LIMIT -1 OFFSET ?";
         cursor_ = Prepare(sql);
         BindAll(cursor_, 1);
-        sqlite3_bind_int64(cursor_, static_cast<int>(window_.params.size()) + 1, offset);
+        int n = static_cast<int>(window_.params.size());
+        sqlite3_bind_int64(cursor_, n + 1, from);
+        sqlite3_bind_int64(cursor_, n + 2, offset);
     }
     int rc = sqlite3_step(cursor_);
     if (rc == SQLITE_ROW) {

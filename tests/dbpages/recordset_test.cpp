@@ -14,10 +14,10 @@ class Recordset : public ::testing::Test {
     void SetUp() override {
         path = dir / "agents.sqlite";
         test::MakeSqliteDatabase(path, test::kAgentsSql);
-        // A bigger table: 5,000 rows with every third one matching, and holes in the row ids.
+        // A bigger table: 90,000 rows with every third one matching, and holes in the row ids.
         test::MakeSqliteDatabase(path, R"SQL(
 CREATE TABLE Big (ID INTEGER PRIMARY KEY, N INTEGER, Tag TEXT);
-WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000)
+WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90000)
 INSERT INTO Big SELECT x * 2, x, CASE WHEN x % 3 = 0 THEN 'hit' ELSE 'miss' END FROM c;
 CREATE VIEW BigView AS SELECT * FROM Big;
 )SQL");
@@ -83,9 +83,9 @@ TEST_F(Recordset, FilterByIdAndClearingItRestoresTheWindow) {
 TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
     for (const char* table : {"Big", "BigView"}) {
         ezRecordset rs(connection, test::TableQuery(table, "\"Tag\" = ?", {SqlValue::Str("hit")}));
-        ASSERT_EQ(rs.RecordCount(), 1666) << table;
+        ASSERT_EQ(rs.RecordCount(), 30000) << table;
         // Record k of the matches is N = 3k.
-        for (long k : {1666L, 1L, 900L, 257L, 256L, 1500L, 2L, 1665L, 513L}) {
+        for (long k : {30000L, 1L, 25000L, 257L, 256L, 20001L, 2L, 29999L, 513L, 12345L}) {
             rs.MoveTo(k);
             ASSERT_EQ(rs.AbsolutePosition(), k);
             EXPECT_EQ(rs.Value("N"), std::to_string(3 * k)) << table << " " << k;
@@ -93,7 +93,14 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
         rs.MoveTo(1000);
         for (int i = 0; i < 300; ++i) rs.MoveNext();
         EXPECT_EQ(rs.Value("N"), std::to_string(3 * 1300));
-        rs.MoveTo(1667);
+        // A small result (a plain offset) gives the same records.
+        ezRecordset small(connection,
+                          test::TableQuery(table, "\"Tag\" = ? AND \"N\" < ?",
+                                           {SqlValue::Str("hit"), SqlValue::Int(3000)}));
+        ASSERT_EQ(small.RecordCount(), 999);
+        small.MoveTo(700);
+        EXPECT_EQ(small.Value("N"), "2100");
+        rs.MoveTo(30001);
         EXPECT_TRUE(rs.EndOfFile());
     }
 }
