@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <cmath>
 #include <memory>
 
 #include "browse/navigation_filter.h"
@@ -82,6 +83,11 @@ WebEnginePane::WebEnginePane(QWidget* parent) : QWebEngineView(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);  // pages show no context menu
     connect(this, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
     connect(this, &QWebEngineView::loadFinished, this, &WebEnginePane::OnLoadFinished);
+    connect(page_, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& at) {
+        if (!scrollBar_ || !scrollBar_->isEnabled()) return;
+        QSignalBlocker block(scrollBar_);
+        scrollBar_->setValue(static_cast<int>(std::lround(at.y() / 100.0)));
+    });
 }
 
 WebEnginePane::~WebEnginePane() = default;
@@ -329,10 +335,17 @@ std::optional<ScrollMetrics> WebEnginePane::ReadScrollMetrics() {
 }
 
 void WebEnginePane::SetBodyScroll(bool show) {
+    // The engine's bar is hidden but the page still scrolls with the wheel and the keys; the
+    // pane's own bar follows the scroll position.
     page_->runJavaScript(
-        QStringLiteral("if(document.body){document.body.setAttribute('scroll','%1');"
-                       "document.documentElement.style.overflow='%2';}")
-            .arg(show ? "yes" : "no", show ? "" : "hidden"),
+        QStringLiteral("(function(){if(!document.body)return;"
+                       "document.body.setAttribute('scroll','%1');"
+                       "var s=document.getElementById('__foliaNoBar');"
+                       "if(%2){if(s)s.remove();return;}"
+                       "if(!s){s=document.createElement('style');s.id='__foliaNoBar';"
+                       "s.textContent='::-webkit-scrollbar{display:none}';"
+                       "(document.head||document.documentElement).appendChild(s);}})()")
+            .arg(show ? "yes" : "no", show ? "true" : "false"),
         QWebEngineScript::ApplicationWorld);
 }
 

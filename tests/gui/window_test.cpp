@@ -88,7 +88,16 @@ class WindowTest : public QObject {
         QCOMPARE(window()->tvSpine()->currentItem()->text(0), QStringLiteral("Second page"));
         // The custom scroll bar follows the page; the engine's own is hidden.
         QTRY_VERIFY_WITH_TIMEOUT(window()->vscStandard(0)->isEnabled(), 5000);
-        QVERIFY(window()->vscStandard(0)->maximum() > 20);
+        QScrollBar* bar = window()->vscStandard(0);
+        QVERIFY(bar->maximum() > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 10, 5000);
+        // The bar scrolls the page in steps of 100 pixels, and follows the page's own scrolling.
+        bar->setValue(5);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane(), "String((document.scrollingElement||document.body).scrollTop)"),
+            QStringLiteral("500"), 5000);
+        Evaluate(pane(), "(document.scrollingElement||document.body).scrollTop=1200");
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 12, 5000);
     }
 
     void definitionLinkShowsItsPage() {
