@@ -13,9 +13,8 @@
 
 namespace folia {
 
-ezLeafPtr ezLeaves::Add(const std::string& PageName, const std::string& RelativeRoot,
-                        const std::string& PageElementID, const std::string& Name,
-                        const std::string& ID, const std::string& BranchID,
+ezLeafPtr ezLeaves::Add(std::string PageName, std::string RelativeRoot, std::string PageElementID,
+                        std::string Name, std::string ID, std::string BranchID,
                         const std::string& ArrayIndex, const std::string& key, ezSpine* ParentSpine,
                         bool Hidden) {
     auto leaf = std::make_shared<ezLeaf>();
@@ -31,7 +30,7 @@ ezLeafPtr ezLeaves::Add(const std::string& PageName, const std::string& Relative
     if (!ID.empty()) {
         auto id = ParseSpineNumber(ID);
         if (!id) throw Error("The leaf ID \"" + ID + "\" is not a whole number");
-        leaf->AssignID(ID, *id);
+        leaf->AssignID(std::move(ID), *id);
     } else {
         long next = 1;
         if (ParentSpine) {
@@ -41,11 +40,11 @@ ezLeafPtr ezLeaves::Add(const std::string& PageName, const std::string& Relative
         }
         leaf->AssignID(std::to_string(next), next);
     }
-    leaf->SetBranchID(BranchID);
-    leaf->SetPageElementID(PageElementID);
-    leaf->SetPageName(PageName);
-    leaf->SetRelativeRoot(RelativeRoot);
-    leaf->SetName(Name);
+    leaf->SetBranchID(std::move(BranchID));
+    leaf->SetPageElementID(std::move(PageElementID));
+    leaf->SetPageName(std::move(PageName));
+    leaf->SetRelativeRoot(std::move(RelativeRoot));
+    leaf->SetName(std::move(Name));
     leaf->SetKey(key);
     leaf->SetHidden(Hidden);
     Insert(leaf);

@@ -21,10 +21,10 @@ class ezLeaves : public ezNodeCollection<ezLeaf> {
     // A new leaf. Empty ArrayIndex text gives GetLastArrayIndex + 1; empty ID text gives the
     // spine's GetLastID + 1. Throws folia::Error for an ID or index that is not a whole number
     // and for an ID already used in this collection.
-    ezLeafPtr Add(const std::string& PageName, const std::string& RelativeRoot,
-                  const std::string& PageElementID, const std::string& Name, const std::string& ID,
-                  const std::string& BranchID, const std::string& ArrayIndex,
-                  const std::string& key, ezSpine* ParentSpine, bool Hidden);
+    ezLeafPtr Add(std::string PageName, std::string RelativeRoot, std::string PageElementID,
+                  std::string Name, std::string ID, std::string BranchID,
+                  const std::string& ArrayIndex, const std::string& key, ezSpine* ParentSpine,
+                  bool Hidden);
 
     // Removes the leaf whose numeric ID equals id (nothing when there is none). With DeleteFiles,
     // the page definition and its page are deleted too when no other leaf of the spine uses them.

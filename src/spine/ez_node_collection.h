@@ -40,6 +40,7 @@ class ezNodeCollection {
     }
     // By key (the decimal text of the ID); nullptr when absent.
     NodePtr item(const std::string& key) const {
+        EnsureKeyIndexes();
         auto it = byKey_.find(std::string_view(key));
         return it == byKey_.end() ? nullptr : Shared(it->second);
     }
@@ -50,6 +51,7 @@ class ezNodeCollection {
 
     // The first node in insertion order whose numeric ID equals id.
     NodePtr ItemByID(long id) const {
+        EnsureKeyIndexes();
         auto it = byNumericID_.find(id);
         return it == byNumericID_.end() ? nullptr : Shared(it->second);
     }
@@ -110,6 +112,7 @@ class ezNodeCollection {
     std::unordered_map<int32_t, Node*> ArrayIndexSnapshot() const { return ArrayIndexMap(); }
 
     bool Holds(const Node* node) const {
+        EnsureKeyIndexes();
         auto it = byKey_.find(std::string_view(node->KeyText()));
         return it != byKey_.end() && it->second == node;
     }
@@ -119,8 +122,17 @@ class ezNodeCollection {
     // view built over several collections, where the first node keeps the key.
     void Insert(NodePtr node, bool view = false) {
         Node* raw = node.get();
+        if (view) {
+            // A view indexes its keys on first use: views are mostly only walked.
+            keyIndexesValid_ = false;
+            items_.push_back(std::move(node));
+            arrayIndexValid_ = false;
+            lastValid_ = false;
+            return;
+        }
+        EnsureKeyIndexes();
         std::string_view key(raw->KeyText());
-        if (!byKey_.try_emplace(key, raw).second && !view)
+        if (!byKey_.try_emplace(key, raw).second)
             throw Error("The key \"" + std::string(key) + "\" is already used in this collection",
                         457, "ezCollection");
         byNumericID_.try_emplace(raw->NumericID(), raw);
@@ -134,6 +146,7 @@ class ezNodeCollection {
 
     // Removes the node; false when it is not in the collection.
     bool Erase(const Node* node) {
+        EnsureKeyIndexes();
         auto pos = std::find_if(items_.begin(), items_.end(),
                                 [node](const NodePtr& n) { return n.get() == node; });
         if (pos == items_.end()) return false;
@@ -169,6 +182,7 @@ class ezNodeCollection {
         items_.clear();
         byKey_.clear();
         byNumericID_.clear();
+        keyIndexesValid_ = true;
         byArrayIndex_.clear();
         arrayIndexValid_ = false;
         lastValid_ = false;
@@ -195,6 +209,19 @@ class ezNodeCollection {
     static NodePtr Shared(Node* raw) { return raw->shared_from_this(); }
 
   private:
+    void EnsureKeyIndexes() const {
+        if (keyIndexesValid_) return;
+        byKey_.clear();
+        byNumericID_.clear();
+        byKey_.reserve(items_.size());
+        byNumericID_.reserve(items_.size());
+        for (const auto& n : items_) {
+            byKey_.try_emplace(std::string_view(n->KeyText()), n.get());
+            byNumericID_.try_emplace(n->NumericID(), n.get());
+        }
+        keyIndexesValid_ = true;
+    }
+
     const std::unordered_map<int32_t, Node*>& ArrayIndexMap() const {
         if (!arrayIndexValid_ || arrayIndexGen_ != model_generation::ArrayIndex()) {
             byArrayIndex_.clear();
@@ -207,8 +234,9 @@ class ezNodeCollection {
     }
 
     std::vector<NodePtr> items_;
-    std::unordered_map<std::string_view, Node*> byKey_;
-    std::unordered_map<long, Node*> byNumericID_;
+    mutable std::unordered_map<std::string_view, Node*> byKey_;
+    mutable std::unordered_map<long, Node*> byNumericID_;
+    mutable bool keyIndexesValid_ = true;
     mutable std::unordered_map<int32_t, Node*> byArrayIndex_;
     mutable uint64_t arrayIndexGen_ = 0;
     mutable bool arrayIndexValid_ = false;

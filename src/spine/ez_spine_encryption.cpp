@@ -22,14 +22,15 @@ ezSpinePageDefinitions& Definitions(const ezSpine& spine) {
     return *spine.PageDefinitions();
 }
 
-// Brings one file into the target state; a file already there is left alone, so an interrupted
-// pass can simply be run again.
-void ProcessFile(const std::string& path, bool decipher) {
+// Brings one file into the target state and returns whether it is now enciphered; a file
+// already there is left alone, so an interrupted pass can simply be run again.
+bool ProcessFile(const std::string& path, bool decipher) {
     PageCipherState state = GetPageCipherState(path);
     if (state == PageCipherState::OtherKey)
         throw Error(path + ": the file was enciphered with another key");
     if (decipher && state == PageCipherState::Enciphered) Decipher(path);
     if (!decipher && state == PageCipherState::Plain) Encipher(path);
+    return !decipher;
 }
 
 struct Pass {
@@ -109,12 +110,15 @@ std::vector<std::string> ezSpine::EncryptSpine(bool decipher) {
             const std::string path = LibraryFilePath(libraryFolder_, folder, name);
             const bool first = AddToEncList(path);
             try {
+                bool enciphered;
                 if (first) {
                     pass.ui.SetProgress(pass.fraction, "Processing required files...");
-                    ProcessFile(path, decipher);
+                    enciphered = ProcessFile(path, decipher);
+                } else {
+                    // Listed by an earlier page: its state is recorded as it stands.
+                    enciphered = GetPageCipherState(path) == PageCipherState::Enciphered;
                 }
-                definition.SetRequiredFileEncrypted(
-                    name, GetPageCipherState(path) == PageCipherState::Enciphered);
+                definition.SetRequiredFileEncrypted(name, enciphered);
             } catch (const Error& e) {
                 pass.problems.push_back(e.what());
             }

@@ -270,8 +270,9 @@ class SpineReader {
         bool hidden = Bool("ezLh", f[kHidden], p.line);
         ezLeafPtr leaf;
         try {
-            leaf = target.Add(f[kPageName], f[kRelativeRoot], f[kPageElementID], f[kName], f[kID],
-                              f[kBranchID], f[kArrayIndex], f[kKey], &spine_, false);
+            leaf = target.Add(std::move(f[kPageName]), std::move(f[kRelativeRoot]),
+                              std::move(f[kPageElementID]), std::move(f[kName]), f[kID],
+                              std::move(f[kBranchID]), f[kArrayIndex], f[kKey], &spine_, false);
         } catch (const Error& e) {
             throw Error(path_ + ": line " + std::to_string(p.line) + ": the leaf ID \"" + f[kID] +
                         "\" is used twice in one collection (element ezLeafID)");

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -61,6 +62,17 @@ const DerivedKey& Derive(const PageCipherKey& source) {
                        reinterpret_cast<const unsigned char*>(kCheckText), sizeof kCheckText - 1,
                        derived.key.data(), derived.key.size());
     return cache.emplace(id, derived).first->second;
+}
+
+// Chunk buffers, made once per thread: a pass over a publication reuses them for every file.
+struct Buffers {
+    std::unique_ptr<unsigned char[]> a{new unsigned char[kSealedChunk]};
+    std::unique_ptr<unsigned char[]> b{new unsigned char[kSealedChunk]};
+    std::unique_ptr<unsigned char[]> c{new unsigned char[kSealedChunk]};
+};
+Buffers& ThreadBuffers() {
+    thread_local Buffers buffers;
+    return buffers;
 }
 
 class Fd {
@@ -137,8 +149,11 @@ class TempBeside {
         if (!committed_) ::unlink(path_.c_str());
     }
     int fd() const { return fd_; }
+    // The rename is what keeps a run that is cut short from leaving half a file; the data is
+    // not forced to the disk first (one flush per page would make a pass over a publication
+    // many times slower).
     void Commit() {
-        if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+        if (::close(fd_) != 0) {
             fd_ = -1;
             throw Error(target_ + ": cannot be written (" + std::strerror(errno) + ")");
         }
@@ -195,19 +210,20 @@ void EncipherStream(const std::string& source, const std::string& target,
     crypto_secretstream_xchacha20poly1305_init_push(&state, header + kPrefixBytes, key.key.data());
     WriteFull(out.fd(), header, sizeof header, target);
 
-    std::vector<unsigned char> current(kChunk), next(kChunk), sealed(kSealedChunk);
-    size_t currentSize = ReadFull(in.get(), current.data(), kChunk, source);
+    Buffers& buffers = ThreadBuffers();
+    unsigned char* current = buffers.a.get();
+    unsigned char* next = buffers.b.get();
+    unsigned char* sealed = buffers.c.get();
+    size_t currentSize = ReadFull(in.get(), current, kChunk, source);
     bool first = true;
     while (true) {
-        size_t nextSize =
-            currentSize == kChunk ? ReadFull(in.get(), next.data(), kChunk, source) : 0;
+        size_t nextSize = currentSize == kChunk ? ReadFull(in.get(), next, kChunk, source) : 0;
         bool last = currentSize < kChunk || nextSize == 0;
         unsigned long long sealedSize = 0;
         crypto_secretstream_xchacha20poly1305_push(
-            &state, sealed.data(), &sealedSize, current.data(), currentSize,
-            first ? header : nullptr, first ? kPrefixBytes : 0,
-            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
-        WriteFull(out.fd(), sealed.data(), static_cast<size_t>(sealedSize), target);
+            &state, sealed, &sealedSize, current, currentSize, first ? header : nullptr,
+            first ? kPrefixBytes : 0, last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
+        WriteFull(out.fd(), sealed, static_cast<size_t>(sealedSize), target);
         first = false;
         if (last) break;
         std::swap(current, next);
@@ -238,19 +254,21 @@ void DecipherStream(const std::string& source, const std::string& target,
         throw Error(damaged);
     TempBeside out(target, ModeOf(in.get(), target == source ? source : target));
 
-    std::vector<unsigned char> sealed(kSealedChunk), plain(kChunk);
+    Buffers& buffers = ThreadBuffers();
+    unsigned char* sealed = buffers.a.get();
+    unsigned char* plain = buffers.b.get();
     bool first = true;
     while (true) {
-        size_t got = ReadFull(in.get(), sealed.data(), kSealedChunk, source);
+        size_t got = ReadFull(in.get(), sealed, kSealedChunk, source);
         if (got < crypto_secretstream_xchacha20poly1305_ABYTES) throw Error(damaged);
         unsigned long long plainSize = 0;
         unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain.data(), &plainSize, &tag,
-                                                       sealed.data(), got, first ? header : nullptr,
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain, &plainSize, &tag, sealed, got,
+                                                       first ? header : nullptr,
                                                        first ? kPrefixBytes : 0) != 0)
             throw Error(damaged);
         first = false;
-        WriteFull(out.fd(), plain.data(), static_cast<size_t>(plainSize), target);
+        WriteFull(out.fd(), plain, static_cast<size_t>(plainSize), target);
         if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
             unsigned char extra;
             if (ReadFull(in.get(), &extra, 1, source) != 0) throw Error(damaged);

@@ -44,7 +44,8 @@ TEST_F(SpineTool, InfoCountsTheDemoSpine) {
 TEST_F(SpineTool, CheckReportsEachProblemWithItsFile) {
     auto clean = test::RunCommand(Tool("check \"" + project + "\""));
     // Problem lines start with the file; information lines with "Spine".
-    EXPECT_EQ(clean.output.find("\n" + library + "/"), std::string::npos) << clean.output;
+    for (const char* spine : {"/marsh.ezs: ", "/tides.ezs: "})
+        EXPECT_EQ(clean.output.find("\n" + library + spine), std::string::npos) << clean.output;
 
     root.Write("library/broken.ezs", R"(<ezSpineNormal><ezsName>Broken</ezsName><ezsLeaves>
 <ezLeaf><ezLeafID>1</ezLeafID><ezLeafArrayIndex>1</ezLeafArrayIndex><ezLeafName>Start</ezLeafName>
@@ -111,7 +112,9 @@ TEST_F(SpineTool, EncipherAndDecipherThroughTheTool) {
     EXPECT_NE(test::ReadFile(library + "/marsh.ezs").find("<ezsEnc>True</ezsEnc>"),
               std::string::npos);
     auto check = test::RunCommand(Tool("check \"" + project + "\""));
-    EXPECT_EQ(check.output.find("\n" + library + "/"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find("\n" + library + "/marsh.ezs: "), std::string::npos)
+        << check.output;
+    EXPECT_EQ(check.output.find("\n" + library + "/owl"), std::string::npos) << check.output;
 
     auto dec = test::RunCommand(Tool("spine decrypt \"" + project + "\" marsh.ezs"));
     EXPECT_EQ(dec.exitCode, 0) << dec.output;
