@@ -343,9 +343,12 @@ void lyBrowserObject::GoToResults(const lyLinkElement* link, const std::string& 
 }
 
 NavigationVerdict lyBrowserObject::BeforeNavigateScripted(const std::string& url) {
-    bool cancel = runtime_->TakeCancelNext();
-    if (cancel) {
-        runtime_->DMRnavigate(url, cancel);
+    if (runtime_->TakeCancelNext()) {
+        // Already cancelled: the runtime is told the address itself.
+        Later([this, url] {
+            bool cancel = true;
+            runtime_->DMRnavigate(url, cancel);
+        });
         return NavigationVerdict::Cancel;
     }
     // The link text comes from the page's active element.

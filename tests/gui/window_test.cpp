@@ -2,6 +2,7 @@
 // links to page definitions, external links, layouts, resizing and closing.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -132,6 +133,46 @@ class WindowTest : public QObject {
         QVERIFY(WaitForPage(pane(), "/plain.htm"));
         QVERIFY(!browser()->IgnoreNextNav());
         QVERIFY(browser()->CurrentPageDef() == nullptr);
+    }
+
+    void liveHelpersReadAndEditThePage() {
+        // plain.htm is shown: <html><head>..</head><body><h1>Plain page</h1></body></html>
+        auto body = pane()->GetBodyElement();
+        QVERIFY(body.has_value());
+        QCOMPARE(QString::fromStdString(body->tagName), QStringLiteral("BODY"));
+        // Source indexes are positions in document.all: the H1 follows the BODY.
+        auto heading = pane()->FindElementBySourceIndex(body->sourceIndex + 1);
+        QVERIFY(heading.has_value());
+        QCOMPARE(QString::fromStdString(heading->tagName), QStringLiteral("H1"));
+        QVERIFY(!pane()->FindElementBySourceIndex(100000).has_value());
+
+        // A selection of "page" inside the heading.
+        Evaluate(pane(),
+                 "(function(){var t=document.querySelector('h1').firstChild;"
+                 "var r=document.createRange();r.setStart(t,6);r.setEnd(t,10);"
+                 "var s=window.getSelection();s.removeAllRanges();s.addRange(r);return 1;})()");
+        auto range = pane()->TextRangePosition();
+        QVERIFY(range.has_value());
+        QCOMPARE(range->sourceIndex, heading->sourceIndex);
+        QCOMPARE(range->offset, 6L);
+        QCOMPARE(range->length, 4L);
+
+        QVERIFY(pane()->SetDeepestContent(heading->sourceIndex, "<i>Marked</i>", true));
+        QCOMPARE(Evaluate(pane(), "document.querySelector('h1').innerHTML"),
+                 QStringLiteral("<i>Marked</i>"));
+        QVERIFY(pane()->AddBaseHref("https://example.org/base/"));
+        QCOMPARE(Evaluate(pane(),
+                          "document.head.lastChild.tagName + ' ' + "
+                          "document.head.lastChild.getAttribute('href')"),
+                 QStringLiteral("BASE https://example.org/base/"));
+        QVERIFY(pane()->SetBodyHTML("<p id=\"fresh\">New body</p>"));
+        QCOMPARE(Evaluate(pane(), "document.getElementById('fresh').textContent"),
+                 QStringLiteral("New body"));
+        // Form values by property: a missing element has none, in bounded time.
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!pane()->ElementProperty("nothere", "value").has_value());
+        QVERIFY(clock.elapsed() < 5000);
     }
 
     void secondLayoutTabRedrawsTheFrames() {
