@@ -156,16 +156,11 @@ int main(int argc, char** argv) {
         pages.push_back(p);
     }
 
-    // 1. Indexing.
-    auto start = Clock::now();
-    double cpu = CpuSeconds();
+    // 1. Indexing: the extracted text for the bare indexer first, then both indexers twice in
+    // turn; the faster run of each counts (the machine may be shared).
     const std::string ours = (root / "ours.fts").string();
-    BuildSearchIndex(ours, pages, ReadPlainPage, "bench");
-    const double oursSeconds = Seconds(start);
-    const double oursCpu = CpuSeconds() - cpu;
-
     std::vector<std::string> texts;
-    start = Clock::now();
+    auto start = Clock::now();
     for (const auto& p : pages) {
         PageText t = ExtractPageText(ffgetFileAsString(p.pagePath));
         std::string text;
@@ -173,23 +168,31 @@ int main(int argc, char** argv) {
         texts.push_back(std::move(text));
     }
     const double extractSeconds = Seconds(start);
+    double oursSeconds = 1e9, oursCpu = 1e9, bareSeconds = 1e9, bareCpu = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        start = Clock::now();
+        double cpu = CpuSeconds();
+        BuildSearchIndex(ours, pages, ReadPlainPage, "bench");
+        oursSeconds = std::min(oursSeconds, Seconds(start));
+        oursCpu = std::min(oursCpu, CpuSeconds() - cpu);
 
-    start = Clock::now();
-    cpu = CpuSeconds();
-    {
-        Xapian::WritableDatabase db((root / "bare").string(), Xapian::DB_CREATE_OR_OVERWRITE);
-        Xapian::TermGenerator generator;
-        for (const auto& text : texts) {
-            Xapian::Document doc;
-            generator.set_document(doc);
-            generator.index_text(text);
-            doc.set_data("x");
-            db.add_document(doc);
+        start = Clock::now();
+        cpu = CpuSeconds();
+        {
+            Xapian::WritableDatabase db((root / "bare").string(), Xapian::DB_CREATE_OR_OVERWRITE);
+            Xapian::TermGenerator generator;
+            for (const auto& text : texts) {
+                Xapian::Document doc;
+                generator.set_document(doc);
+                generator.index_text(text);
+                doc.set_data("x");
+                db.add_document(doc);
+            }
+            db.commit();
         }
-        db.commit();
+        bareSeconds = std::min(bareSeconds, Seconds(start));
+        bareCpu = std::min(bareCpu, CpuSeconds() - cpu);
     }
-    const double bareSeconds = Seconds(start);
-    const double bareCpu = CpuSeconds() - cpu;
     std::printf("Indexing %zu pages (%.1f MB of HTML):\n", pageCount, totalBytes / 1e6);
     std::printf("  ours (read, parse, index): %.2f s (processor %.2f s), %.0f pages/s\n",
                 oursSeconds, oursCpu, pageCount / oursSeconds);

@@ -43,6 +43,14 @@ FullTextSearch& FullTextSearchComponent() {
     return component;
 }
 
+std::vector<std::string> DialogWordList(const std::vector<IndexWord>& words) {
+    std::vector<std::string> list;
+    for (const IndexWord& w : words) {
+        if (!w.Text.empty() && !(w.Text[0] >= '0' && w.Text[0] <= '9')) list.push_back(w.Text);
+    }
+    return list;
+}
+
 std::string MatchText(int32_t count) {
     return count == 1 ? "1 Match" : std::to_string(count) + " Matches";
 }

@@ -133,6 +133,10 @@ class FullTextSearch {
 // The process-wide search component.
 FullTextSearch& FullTextSearchComponent();
 
+// The words the search dialog lists: those of the index, in index order, that are not empty and
+// do not start with a digit.
+std::vector<std::string> DialogWordList(const std::vector<IndexWord>& words);
+
 // "1 Match" or the count followed by " Matches".
 std::string MatchText(int32_t count);
 

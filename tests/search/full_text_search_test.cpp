@@ -165,6 +165,11 @@ TEST_F(FullTextSearchTest, WordListInIndexOrderWithCodes) {
     EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](auto& w) { return w.Text == "2024"; }));
 }
 
+TEST(DialogWordListTest, LeavesOutEmptyWordsAndNumbers) {
+    std::vector<IndexWord> words{{"1999", 0}, {"", 0}, {"pay", 0}, {"Pension", 0}, {"9x", 0}};
+    EXPECT_EQ(DialogWordList(words), (std::vector<std::string>{"pay", "Pension"}));
+}
+
 TEST_F(FullTextSearchTest, MissingIndexWithoutSourceEndsLoadingWithAnError) {
     FullTextSearch search;
     search.LoadIndex("demo", library_, cache_, {});
