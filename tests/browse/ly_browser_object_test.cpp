@@ -5,6 +5,7 @@
 #include "browse/navigation_filter.h"
 #include "browse_fakes.h"
 #include "common/test_support.h"
+#include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
@@ -399,6 +400,77 @@ TEST_F(BrowserObjectTest, PageDefinitionPagesFromLibraryAndTemporaryFolder) {
     EXPECT_EQ(pane.navigations.back(), search);
     EXPECT_EQ(history, std::vector<std::string>{"LIBPAGE:search.ezc"});
     EXPECT_EQ(browser->CurrentPageDef()->FilePath(), lib + "/search.ezc");
+}
+
+// A spine file with two leaves; the second is the default when `withDefault`.
+std::string SpineFile(bool withDefault) {
+    auto leaf = [](int id, const std::string& page, const std::string& key, bool isDefault) {
+        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
+               std::to_string(id) + "</ezLeafID><ezLeafKey>" + key + "</ezLeafKey><ezLeafName>" +
+               key +
+               "</ezLeafName><ezLeafPageElementID>sec</ezLeafPageElementID>"
+               "<ezLeafPageName>" +
+               page +
+               "</ezLeafPageName><ezLeafRelativeRoot>pages"
+               "</ezLeafRelativeRoot><ezLeafDefault>" +
+               (isDefault ? "True" : "False") + "</ezLeafDefault></ezLeaf>";
+    };
+    return "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" + leaf(1, "one.ezc", "ONE", false) +
+           leaf(2, "two.ezc", "TWO", withDefault) + "</ezsLeaves></ezSpineNormal>";
+}
+
+TEST_F(BrowserObjectTest, LaunchShowsTheSpinesDefaultLeaf) {
+    dir.Write("library/book.ezs", SpineFile(true));
+    std::string one = AddPage("pages/one");
+    std::string two = AddPage("pages/two");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+
+    browser->LaunchProject();
+    EXPECT_TRUE(browser->Launched());
+    ASSERT_NE(browser->SpineCurrent(), nullptr);
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{two});
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "2");
+    EXPECT_EQ(browser->PendingElement(), "sec");
+    EXPECT_FALSE(browser->IgnoreNextNav());
+    EXPECT_TRUE(browser->SpinePageFlag());
+
+    // A leaf link by ID and by key, in the current spine.
+    lyLinkElement byId{"l1", "", true, kActionGoToSpineLeaf, "book.ezs", "-%-1"};
+    browser->actionGoToSpineLeaf(byId);
+    EXPECT_EQ(pane.navigations.back(), one);
+    lyLinkElement byKey{"l2", "", true, kActionGoToSpineLeaf, "book.ezs", "  two "};
+    browser->actionGoToSpineLeaf(byKey);
+    EXPECT_EQ(pane.navigations.back(), two);
+    // A target that does not exist shows nothing.
+    size_t shown = pane.navigations.size();
+    lyLinkElement missing{"l3", "", true, kActionGoToSpineLeaf, "book.ezs", "-%-42"};
+    browser->actionGoToSpineLeaf(missing);
+    EXPECT_EQ(pane.navigations.size(), shown);
+    // Home is the default leaf again when the start page is a spine.
+    browser->GoHome();
+    EXPECT_EQ(pane.navigations.back(), two);
+}
+
+TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {
+    dir.Write("library/book.ezs", SpineFile(false));
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    browser->LaunchProject();
+    EXPECT_TRUE(browser->Launched());
+    EXPECT_TRUE(pane.navigations.empty());
+    EXPECT_TRUE(ui.messages.empty());
+
+    lyBrowserObject plugin(definitions, ui);
+    plugin.SetWebBrowser(&pane);
+    project.StartupFile = "pages.cpl";
+    SetCurrentProject(project);
+    plugin.LaunchProject();
+    EXPECT_EQ(plugin.Mode(), lyBrowserMode::PlugIn);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("pages.cpl"), std::string::npos);
 }
 
 TEST(ScrollBarRange, FollowsPageAndPaneHeights) {
