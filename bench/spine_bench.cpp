@@ -152,7 +152,8 @@ void SpineFigures(const std::string& label, const std::string& file, const std::
 
 // The bare program: each file read in 64 KiB chunks, pushed through secretstream and written
 // to another file (or pulled back).
-void BareStream(const std::vector<std::string>& files, bool decipher, const unsigned char* key) {
+void BareStream(const std::vector<std::string>& files, bool decipher, const unsigned char* key,
+                bool inPlace = false) {
     constexpr size_t chunk = 64 * 1024;
     constexpr size_t sealed = chunk + crypto_secretstream_xchacha20poly1305_ABYTES;
     std::vector<unsigned char> in(sealed), out(sealed);
@@ -192,6 +193,8 @@ void BareStream(const std::vector<std::string>& files, bool decipher, const unsi
         }
         std::fclose(f);
         std::fclose(g);
+        // The same replacement as the reader's: the new content renamed over the old file.
+        if (inPlace && std::rename(target.c_str(), source.c_str()) != 0) std::abort();
     }
 }
 
@@ -252,6 +255,12 @@ void CipherFigures(const std::string& folder) {
     double bareEnc = phase([&] { BareStream(files, false, key); });
     double bareDec = phase([&] { BareStream(files, true, key); });
     removeBare();
+    double bareInPlace = phase([&] { BareStream(files, false, key, true); });
+    // Back to the plain files for the reader's own runs.
+    for (const auto& f : files) std::rename(f.c_str(), (f + ".bare").c_str());
+    BareStream(files, true, key);
+    for (const auto& f : files) std::rename((f + ".plain").c_str(), f.c_str());
+    removeBare();
     double enc = phase([&] {
         for (const auto& f : files) Encipher(f);
     });
@@ -276,6 +285,8 @@ void CipherFigures(const std::string& folder) {
                 mb / bareEnc);
     std::printf("  bare secretstream, decipher   %8.1f ms  %6.0f MB/s\n", bareDec * 1e3,
                 mb / bareDec);
+    std::printf("  bare, renamed over the file   %8.1f ms  %6.0f MB/s\n", bareInPlace * 1e3,
+                mb / bareInPlace);
     std::printf("  Encipher in place             %8.1f ms  %6.0f MB/s  %3.0f%% of bare\n",
                 enc * 1e3, mb / enc, 100 * bareEnc / enc);
     std::printf("  Decipher in place             %8.1f ms  %6.0f MB/s  %3.0f%% of bare\n",
