@@ -106,11 +106,15 @@ void lyBrowserObject::Tell(const std::string& message) {
 }
 
 void lyBrowserObject::Later(std::function<void()> work) {
-    if (pane_) {
-        pane_->Defer(std::move(work));
-    } else {
+    if (!pane_) {
         work();
+        return;
     }
+    // The object may be gone (window closed) before deferred work runs.
+    std::weak_ptr<bool> alive = alive_;
+    pane_->Defer([alive, work = std::move(work)] {
+        if (alive.lock()) work();
+    });
 }
 
 void lyBrowserObject::NavigatePane(const std::string& target) {

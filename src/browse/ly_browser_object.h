@@ -209,6 +209,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
     std::unique_ptr<ezResultPaging> results_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace folia

@@ -138,6 +138,14 @@ TEST_F(BrowserObjectTest, FilterAndSubmitAddressesGoToResultsEvenBeforeLaunch) {
     EXPECT_EQ(browser->BeforeNavigate("/lib/filte"), NavigationVerdict::Proceed);
 }
 
+TEST_F(BrowserObjectTest, DeferredWorkOfAReleasedObjectDoesNothing) {
+    browser->BeforeNavigate("/lib/ezsubmitform?R.ezc");
+    ASSERT_EQ(pane.deferred.size(), 1u);
+    browser.reset();
+    pane.RunDeferred();
+    EXPECT_TRUE(results.empty());
+}
+
 TEST_F(BrowserObjectTest, BeforeLaunchEvenDefinitionAddressesProceed) {
     EXPECT_FALSE(browser->Launched());
     EXPECT_EQ(browser->BeforeNavigate(lib + "/x.ezc"), NavigationVerdict::Proceed);
