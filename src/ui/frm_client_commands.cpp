@@ -17,8 +17,8 @@ void frmClient::BuildCommandBars() {
     toolbar_->clear();
     commandActions_.clear();
     if (!menuSettings_ || !menuSettings_->GetShow()) return;
-    toolbar_->setToolButtonStyle(menuSettings_->ShowButtonText ? Qt::ToolButtonTextOnly
-                                                               : Qt::ToolButtonTextOnly);
+    // Buttons show their captions; button images belong to the toolbar presentation.
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const tsMenu& menu : menuSettings_->Menus()) {
         QMenu* top = nullptr;
         if (menu.Show) top = menuBar()->addMenu(QString::fromStdString(menu.Name));

@@ -110,7 +110,9 @@ QString CopyFixture(const QString& source) {
 void SaveScreenshot(QWidget* widget, const QString& name) {
     QString dir = qEnvironmentVariable("FOLIA_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
-    // On a real display the screen holds what the engine drew; offscreen only the widgets.
+    // On a real display the screen holds what the engine drew (give it time to paint);
+    // offscreen only the widgets.
+    Pause(800);
     QScreen* screen = widget->screen();
     QPixmap shot =
         QGuiApplication::platformName() == QLatin1String("xcb") && screen
