@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "browse/navigation_filter.h"
 #include "browse_fakes.h"
 #include "common/test_support.h"
@@ -479,6 +481,69 @@ TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {
     EXPECT_EQ(plugin.Mode(), lyBrowserMode::PlugIn);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("pages.cpl"), std::string::npos);
+}
+
+// A runtime that records what it is handed and cancels links whose text names "stop".
+class FakeRuntime : public lyScriptedRuntime {
+  public:
+    void dmrStartProject() override { started = true; }
+    bool TakeCancelNext() override { return std::exchange(cancelNext, false); }
+    void DMRnavigate(const std::string& linkText, bool& cancel) override {
+        handed.push_back(linkText + (cancel ? " (cancelled)" : ""));
+        if (linkText.find("stop") != std::string::npos) cancel = true;
+    }
+    void DMRdocumentComplete(const std::string& url) override { completed.push_back(url); }
+    bool started = false;
+    bool cancelNext = false;
+    std::vector<std::string> handed;
+    std::vector<std::string> completed;
+};
+
+TEST_F(BrowserObjectTest, ScriptedRuntimeDecidesItsNavigations) {
+    dir.Write("library/dmrroot/course.xml", "<course/>");
+    FakeRuntime* runtime = nullptr;
+    browser->Hooks().createRuntime = [&](lyBrowserObject&) {
+        auto made = std::make_unique<FakeRuntime>();
+        runtime = made.get();
+        return made;
+    };
+    browser->LaunchProject();
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(browser->Mode(), lyBrowserMode::ScriptedRuntime);
+    EXPECT_TRUE(runtime->started);
+
+    // The link text is the anchor's href up to the character before its ">".
+    const std::string url = lib + "/dmrnav.htm?action=next";
+    EXPECT_EQ(browser->BeforeNavigate(url), NavigationVerdict::Examine);
+    pane.active = ActiveElementInfo{"", "A", "<a href=\"dmrnav.htm?action=next\">Next</a>"};
+    browser->ExamineNavigation(url);
+    EXPECT_EQ(runtime->handed, std::vector<std::string>{"dmrnav.htm?action=next"});
+    // The runtime let it go on: it is issued again and passes once.
+    ASSERT_EQ(pane.navigations, std::vector<std::string>{url});
+    EXPECT_EQ(browser->BeforeNavigate(url), NavigationVerdict::Proceed);
+
+    // A link the runtime stops is not issued again.
+    pane.navigations.clear();
+    pane.active = ActiveElementInfo{"", "A", "<a href=\"dmrnav.htm?action=stop\">Stop</a>"};
+    browser->ExamineNavigation(lib + "/dmrnav.htm?action=stop");
+    EXPECT_TRUE(pane.navigations.empty());
+
+    // A link whose text does not name the address's file goes on unexamined by the runtime.
+    runtime->handed.clear();
+    pane.active = ActiveElementInfo{"", "A", "<a href=\"other.htm\">x</a>"};
+    browser->ExamineNavigation(lib + "/page.htm");
+    EXPECT_TRUE(runtime->handed.empty());
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{lib + "/page.htm"});
+
+    // The cancel-next flag stops the next navigation; the runtime is told its address.
+    runtime->cancelNext = true;
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/x.htm"), NavigationVerdict::Cancel);
+    pane.RunDeferred();
+    EXPECT_EQ(runtime->handed.back(), lib + "/x.htm (cancelled)");
+
+    browser->NavigateComplete(lib + "/dmrnav.htm");
+    EXPECT_EQ(runtime->completed, std::vector<std::string>{lib + "/dmrnav.htm"});
+    EXPECT_TRUE(calls.empty());  // no tree or notes in a scripted course
 }
 
 TEST(ScrollBarRange, FollowsPageAndPaneHeights) {
