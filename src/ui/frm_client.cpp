@@ -202,6 +202,7 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
             if (index == 0 && firstPageMs_ < 0 && startClock_.isValid()) {
                 firstPageMs_ = startClock_.elapsed();
             }
+            EnableDisableButtons();
             emit pageCompleted(index, QString::fromStdString(url));
         });
     pane.wb->show();

@@ -102,6 +102,8 @@ class frmClient : public QMainWindow {
     void BuildCommandBars();
     void RunMenuItem(const std::string& key);
     void DoBuiltInAction(const std::string& code);
+    // Refreshes the enabled state of the toolbar buttons after every completed navigation.
+    void EnableDisableButtons();
     // The paging commands of the default browser's database results.
     void RunDatabaseAction(BuiltInOperation operation);
 
@@ -129,6 +131,7 @@ class frmClient : public QMainWindow {
     std::vector<QToolButton*> cmdTOC1_;
     const ezSpine* treeSpine_ = nullptr;
     std::vector<std::pair<QAction*, std::string>> commandActions_;
+    std::unique_ptr<tsBuiltInActionStates> actionStates_;
     QTimer tmrQuit_;
     QElapsedTimer startClock_;
     qint64 firstPageMs_ = -1;

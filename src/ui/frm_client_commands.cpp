@@ -2,15 +2,60 @@
 
 #include <QMenuBar>
 
+#include <QWebEngineHistory>
 #include "commands/menu_item_key.h"
 #include "commands/ts_run_menu_item.h"
 #include "dbpages/ez_result_paging.h"
+#include "dbpages/ezdb_sources.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "ui/frm_about.h"
 #include "ui/frm_client.h"
 
 namespace folia::ui {
+
+namespace {
+
+// What the action states read of the reader at the moment of asking.
+class WindowStateSources : public tsActionStateSources, public tsBrowserCapabilities {
+  public:
+    WindowStateSources(lyBrowserObject* browser, WebEnginePane* pane)
+        : browser_(browser), pane_(pane) {}
+    const tsBrowserCapabilities* DefaultBrowser() const override {
+        return browser_ ? this : nullptr;
+    }
+    long DatabaseSourceCount() const override { return CurrentSources().Databases().Count(); }
+    bool FullTextResultsAvailable() const override { return false; }
+    bool resCanDoFirst() const override { return browser_->Results().resCanDoFirst(); }
+    bool resCanDoLast() const override { return browser_->Results().resCanDoLast(); }
+    bool resCanDoNext() const override { return browser_->Results().resCanDoNext(); }
+    bool resCanDoPrev() const override { return browser_->Results().resCanDoPrev(); }
+    bool resCanDoAll() const override { return browser_->Results().resCanDoAll(); }
+    // The pane's own history stands for the reader's history.
+    bool HasHistory() const override { return pane_ && pane_->history()->canGoBack(); }
+    bool HasForwardHistory() const override { return pane_ && pane_->history()->canGoForward(); }
+
+  private:
+    lyBrowserObject* browser_;
+    WebEnginePane* pane_;
+};
+
+}  // namespace
+
+void frmClient::EnableDisableButtons() {
+    if (!menuSettings_ || commandActions_.empty()) return;
+    if (!actionStates_) {
+        const ProjectSettings& project = CurrentProject();
+        actionStates_ =
+            std::make_unique<tsBuiltInActionStates>(project.ConfigFolder, project.SearchPage);
+    }
+    lyBrowserObject* main = DefaultBrowserObject();
+    WindowStateSources sources(main, main ? wbStandard(main->AssocBrowserControlIndex()) : nullptr);
+    for (auto& [action, key] : commandActions_) {
+        tsButtonState state = ButtonState(*menuSettings_, key, *actionStates_, sources);
+        if (state.Touched) action->setEnabled(state.Enabled);
+    }
+}
 
 void frmClient::BuildCommandBars() {
     menuBar()->clear();
@@ -39,6 +84,7 @@ void frmClient::BuildCommandBars() {
             }
         }
     }
+    EnableDisableButtons();
 }
 
 void frmClient::RunMenuItem(const std::string& key) {

@@ -73,6 +73,16 @@ class DemoTest : public QObject {
         QCOMPARE(window()->windowTitle(), QStringLiteral("Salt Marsh Birds - a field guide"));
         QVERIFY(WaitForPage(searchPane(), "/db_search.htm"));
         QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+        // The toolbar's buttons follow the states of their actions: no result list to page yet.
+        QAction* nextResults = nullptr;
+        QAction* print = nullptr;
+        for (QAction* a : window()->Toolbar()->actions()) {
+            if (a->toolTip() == QLatin1String("Next five results")) nextResults = a;
+            if (a->toolTip() == QLatin1String("Print the page shown")) print = a;
+        }
+        QVERIFY(nextResults && print);
+        QVERIFY(!nextResults->isEnabled());
+        QVERIFY(print->isEnabled());
         folia::gui::SaveScreenshot(window(), "demo_default_leaf");
     }
 
