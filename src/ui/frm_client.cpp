@@ -117,6 +117,28 @@ lyBrowserObject* frmClient::DefaultBrowserObject() const {
     return frameSet_ ? AsBrowserObject(frameSet_->DefaultBrowserObject()) : nullptr;
 }
 
+void frmClient::GetDefaultBrowserOffset(long& x, long& y) const {
+    x = y = 0;
+    QFrame* pane = nullptr;
+    if (frameSet_) {
+        for (lyFrame& frame : frameSet_->Frames()) {
+            if (frame.FrameType() == "defaultBrowser") {
+                pane = frpFrame(frame.FRPid());
+                break;
+            }
+        }
+    }
+    if (!pane) return;
+    QRect outer = frameGeometry();
+    QPoint inner = host_->mapTo(this, QPoint(0, 0));
+    lyPoint at = folia::GetDefaultBrowserOffset(
+        RectInTwips(outer), PixelsToTwips(width()), PixelsToTwips(height()),
+        RectInTwips(QRect(frpTop_->pos() + inner, frpTop_->size())),
+        lyPoint{PixelsToTwips(pane->x()), PixelsToTwips(pane->y())});
+    x = at.X;
+    y = at.Y;
+}
+
 lyBrowserObject* frmClient::BrowserByAssocIndex(int index) const {
     return frameSet_ ? AsBrowserObject(frameSet_->BrowserByAssocIndex(index)) : nullptr;
 }

@@ -47,6 +47,8 @@ class frmClient : public QMainWindow {
     // Moves the work area to the inside of the window (less the tab strip) and redraws.
     void PlaceWorkArea();
 
+    // The screen position (twips) of the default browser's frame pane.
+    void GetDefaultBrowserOffset(long& x, long& y) const;
     lyBrowserObject* DefaultBrowserObject() const;
     lyBrowserObject* BrowserByAssocIndex(int index) const;
     lyFrameSet* FrameSet() const { return frameSet_.get(); }

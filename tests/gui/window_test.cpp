@@ -75,6 +75,12 @@ class WindowTest : public QObject {
         // The tree lies in the TOC frame, the page in the default browser's frame.
         QCOMPARE(tree->parentWidget(), window()->frpFrame(1));
         QCOMPARE(pane()->parentWidget(), window()->frpFrame(0));
+        // The default browser's frame on the screen, in twips.
+        long x = 0, y = 0;
+        window()->GetDefaultBrowserOffset(x, y);
+        QPoint onScreen = window()->frpFrame(0)->mapToGlobal(QPoint(0, 0));
+        QVERIFY(qAbs(x - onScreen.x() * 15) <= 30);
+        QVERIFY(qAbs(y - onScreen.y() * 15) <= 30);
     }
 
     void customLeafLinkShowsTheLeafAndItsElement() {
