@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "layout/keyed_collection.h"
+#include "support/keyed_collection.h"
 
 namespace folia {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "layout/load_problems.h"
-#include "layout/settings_io.h"
+#include "support/load_problems.h"
+#include "support/settings_io.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"

@@ -1,6 +1,6 @@
 #include "commands/menu_item_key.h"
 
-#include "layout/settings_io.h"
+#include "support/settings_io.h"
 
 namespace folia {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/ts_menu_item.h"
-#include "layout/keyed_collection.h"
+#include "support/keyed_collection.h"
 
 namespace folia {
 

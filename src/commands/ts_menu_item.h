@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/keyed_collection.h"
+#include "support/keyed_collection.h"
 
 namespace folia {
 

@@ -1,7 +1,7 @@
 #include "commands/ts_menu_settings.h"
 
-#include "layout/load_problems.h"
-#include "layout/settings_io.h"
+#include "support/load_problems.h"
+#include "support/settings_io.h"
 #include "startup/project_settings.h"
 #include "support/files.h"
 #include "support/xml_document.h"

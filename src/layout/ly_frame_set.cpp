@@ -1,7 +1,7 @@
 #include "layout/ly_frame_set.h"
 
-#include "layout/load_problems.h"
-#include "layout/settings_io.h"
+#include "support/load_problems.h"
+#include "support/settings_io.h"
 #include "support/xml_document.h"
 
 namespace folia {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "layout/load_problems.h"
-#include "layout/settings_io.h"
+#include "support/load_problems.h"
+#include "support/settings_io.h"
 #include "support/xml_document.h"
 
 namespace folia {
