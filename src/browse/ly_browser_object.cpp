@@ -503,7 +503,7 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
     currentLeaf_ = leaf;
     ignoreNextNav_ = true;
     NavigatePane(page);
-    if (hooks_.recordHistory) hooks_.recordHistory(*this, leaf->ID(), "LEAF");
+    RecordHistory(leaf->ID(), "LEAF");
     currentPageName_ = leaf->PageName();
     currentPageFolder_ = FolderOf(file);
     currentRelativeRoot_ = leaf->RelativeRoot();
@@ -545,7 +545,7 @@ void lyBrowserObject::LoadPage(const std::string& path) {
         Tell(e.what());
         return;
     }
-    if (hooks_.recordHistory) hooks_.recordHistory(*this, path, "LIBPAGE");
+    RecordHistory(path, "LIBPAGE");
     SetResultsActive(false);
 }
 
@@ -576,6 +576,59 @@ void lyBrowserObject::GoSearch() {
     currentPageDef_ = definitions_->Empty();
     actionGoToEZCpage(JoinPath(project.LibraryFolder, project.SearchPage), false);
     SetResultsActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// History
+
+void lyBrowserObject::RecordHistory(const std::string& value, const std::string& pageType) {
+    history_.Record(value, pageType);
+    if (hooks_.recordHistory) hooks_.recordHistory(*this, value, pageType);
+}
+
+lyHistoryRevisits lyBrowserObject::Revisits() {
+    lyHistoryRevisits r;
+    r.showLeaf = [this](long id) {
+        if (!spine_) return false;
+        ezLeafPtr leaf = spine_->AllLeaves().ItemByID(id);
+        if (!leaf) return false;
+        actionGoToThisLeaf(leaf, false);
+        return true;
+    };
+    r.loadPage = [this](const std::string& path) { LoadPage(path); };
+    r.goToEZCpage = [this](const std::string& def, bool fromTemp) {
+        actionGoToEZCpage(def, fromTemp);
+    };
+    r.fullTextResultsPage = hooks_.fullTextResultsPage;
+    return r;
+}
+
+bool lyBrowserObject::HistoryBack() {
+    if (mode_ == lyBrowserMode::PlugIn) {
+        if (!pane_) return false;
+        ignoreNextNav_ = true;
+        pane_->GoBack();
+        return true;
+    }
+    return history_.Back(Revisits());
+}
+
+bool lyBrowserObject::HistoryForward() {
+    if (mode_ == lyBrowserMode::PlugIn) {
+        if (!pane_) return false;
+        ignoreNextNav_ = true;
+        pane_->GoForward();
+        return true;
+    }
+    return history_.Forward(Revisits());
+}
+
+bool lyBrowserObject::HasHistory() const {
+    return mode_ == lyBrowserMode::PlugIn || history_.HasHistory();
+}
+
+bool lyBrowserObject::HasForwardHistory() const {
+    return mode_ == lyBrowserMode::PlugIn || history_.HasForwardHistory();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "browse/ly_history.h"
 #include "browse/ly_page_definition.h"
 #include "browse/pane.h"
 #include "dbpages/ez_result_pane.h"
@@ -61,6 +62,8 @@ struct lyBrowserHooks {
     std::function<void(lyBrowserObject&)> drawNotes;
     // Records a page load in the pane's history (value, page type).
     std::function<void(lyBrowserObject&, const std::string&, const std::string&)> recordHistory;
+    // The full-text results page definition in the temporary folder, shown again from history.
+    std::function<std::string()> fullTextResultsPage;
     // Creates the scripted-page runtime for a publication with a "dmrroot" folder.
     std::function<std::unique_ptr<lyScriptedRuntime>(lyBrowserObject&)> createRuntime;
 };
@@ -131,6 +134,15 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Shows the page of a page definition.
     void actionGoToEZCpage(const std::string& sEZCfileSpec, bool bOpenFromTempfiles);
 
+    // The pane's history: a step back or forward (true when a page was revisited), and whether
+    // there is somewhere to go. In plug-in mode the engine's own history stands for it.
+    bool HistoryBack();
+    bool HistoryForward();
+    bool HasHistory() const;
+    bool HasForwardHistory() const;
+    void InspectHistory() const { history_.InspectHistory(); }
+    lyHistory& History() { return history_; }
+
     // Custom scroll bar of the pane.
     void initScrollFunctions();
     void ScrollBroswer(long value);
@@ -181,6 +193,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
                                                const std::string& property) override;
     void NavigateSelfStarted(const std::string& path) override;
     void Tell(const std::string& message);
+    void RecordHistory(const std::string& value, const std::string& pageType);
+    lyHistoryRevisits Revisits();
 
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;
@@ -209,6 +223,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
     std::unique_ptr<ezResultPaging> results_;
+    lyHistory history_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

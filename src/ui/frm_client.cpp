@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 #include "annotations/usg_usr_sig.h"
@@ -92,6 +93,17 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tmrQuit_.setInterval(10);
     tmrQuit_.setSingleShot(true);
     connect(&tmrQuit_, &QTimer::timeout, this, &QWidget::close);
+
+    // The reader's keys for the built-in moves.
+    const std::pair<QKeySequence, const char*> keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack"},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward"},
+    };
+    for (const auto& [sequence, code] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        std::string action = code;
+        connect(shortcut, &QShortcut::activated, this, [this, action] { DoBuiltInAction(action); });
+    }
 }
 
 frmClient::~frmClient() {

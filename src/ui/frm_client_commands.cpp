@@ -2,7 +2,6 @@
 
 #include <QMenuBar>
 
-#include <QWebEngineHistory>
 #include "commands/menu_item_key.h"
 #include "commands/ts_run_menu_item.h"
 #include "dbpages/ez_result_paging.h"
@@ -19,8 +18,7 @@ namespace {
 // What the action states read of the reader at the moment of asking.
 class WindowStateSources : public tsActionStateSources, public tsBrowserCapabilities {
   public:
-    WindowStateSources(lyBrowserObject* browser, WebEnginePane* pane)
-        : browser_(browser), pane_(pane) {}
+    explicit WindowStateSources(lyBrowserObject* browser) : browser_(browser) {}
     const tsBrowserCapabilities* DefaultBrowser() const override {
         return browser_ ? this : nullptr;
     }
@@ -31,13 +29,11 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
     bool resCanDoNext() const override { return browser_->Results().resCanDoNext(); }
     bool resCanDoPrev() const override { return browser_->Results().resCanDoPrev(); }
     bool resCanDoAll() const override { return browser_->Results().resCanDoAll(); }
-    // The pane's own history stands for the reader's history.
-    bool HasHistory() const override { return pane_ && pane_->history()->canGoBack(); }
-    bool HasForwardHistory() const override { return pane_ && pane_->history()->canGoForward(); }
+    bool HasHistory() const override { return browser_->HasHistory(); }
+    bool HasForwardHistory() const override { return browser_->HasForwardHistory(); }
 
   private:
     lyBrowserObject* browser_;
-    WebEnginePane* pane_;
 };
 
 }  // namespace
@@ -50,7 +46,7 @@ void frmClient::EnableDisableButtons() {
             std::make_unique<tsBuiltInActionStates>(project.ConfigFolder, project.SearchPage);
     }
     lyBrowserObject* main = DefaultBrowserObject();
-    WindowStateSources sources(main, main ? wbStandard(main->AssocBrowserControlIndex()) : nullptr);
+    WindowStateSources sources(main);
     for (auto& [action, key] : commandActions_) {
         tsButtonState state = ButtonState(*menuSettings_, key, *actionStates_, sources);
         if (state.Touched) action->setEnabled(state.Enabled);
@@ -127,16 +123,12 @@ void frmClient::DoBuiltInAction(const std::string& code) {
             (new frmAbout(this))->show();
             break;
         case BuiltInOperation::HistoryBack:
-            if (pane) {
-                main->SetIgnoreNextNav(true);
-                pane->GoBack();
-            }
+            if (main) main->HistoryBack();
+            EnableDisableButtons();
             break;
         case BuiltInOperation::HistoryForward:
-            if (pane) {
-                main->SetIgnoreNextNav(true);
-                pane->GoForward();
-            }
+            if (main) main->HistoryForward();
+            EnableDisableButtons();
             break;
         case BuiltInOperation::PrintPreview:
             if (pane) pane->PrintPreview();

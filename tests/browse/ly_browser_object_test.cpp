@@ -463,6 +463,43 @@ TEST_F(BrowserObjectTest, LaunchShowsTheSpinesDefaultLeaf) {
     EXPECT_EQ(pane.navigations.back(), two);
 }
 
+TEST_F(BrowserObjectTest, HistoryRevisitsLeavesAndLibraryPages) {
+    dir.Write("library/book.ezs", SpineFile(true));
+    std::string one = AddPage("pages/one");
+    std::string two = AddPage("pages/two");
+    std::string search = AddPage("search");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    browser->LaunchProject();
+    EXPECT_TRUE(browser->HasHistory());
+    browser->LoadPage("search.ezc");
+    browser->actionGoToSpineLeaf({"l1", "", true, kActionGoToSpineLeaf, "book.ezs", "-%-1"});
+    EXPECT_EQ(pane.navigations.back(), one);
+    ASSERT_EQ(browser->History().Entries().size(), 4u);
+
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), search);
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), two);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "2");
+    EXPECT_TRUE(browser->HasForwardHistory());
+    // Revisits do not record themselves.
+    EXPECT_EQ(browser->History().Entries().size(), 4u);
+    EXPECT_TRUE(browser->HistoryForward());
+    EXPECT_EQ(pane.navigations.back(), search);
+
+    // Past the first entry the history empties and the pane stays where it is.
+    browser->HistoryBack();
+    size_t shown = pane.navigations.size();
+    EXPECT_FALSE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.size(), shown);
+    EXPECT_FALSE(browser->HasHistory());
+    EXPECT_FALSE(browser->HasForwardHistory());
+    // The engine's own history is left alone outside plug-in mode.
+    EXPECT_EQ(pane.backs, 0);
+}
+
 TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {
     dir.Write("library/book.ezs", SpineFile(false));
     ProjectSettings project = CurrentProject();
@@ -479,6 +516,12 @@ TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {
     SetCurrentProject(project);
     plugin.LaunchProject();
     EXPECT_EQ(plugin.Mode(), lyBrowserMode::PlugIn);
+    // A plug-in page steps through the engine's own history.
+    EXPECT_TRUE(plugin.HasHistory() && plugin.HasForwardHistory());
+    EXPECT_TRUE(plugin.HistoryBack());
+    EXPECT_TRUE(plugin.HistoryForward());
+    EXPECT_EQ(pane.backs, 1);
+    EXPECT_EQ(pane.forwards, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("pages.cpl"), std::string::npos);
 }

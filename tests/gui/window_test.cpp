@@ -107,6 +107,24 @@ class WindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 12, 5000);
     }
 
+    void historyStepsBackAndForwardThroughShownLeaves() {
+        ShowIntro();
+        QVERIFY(ClickElement(pane(), "leaflink"));
+        QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
+        QVERIFY(browser()->HasHistory());
+        window()->RunBuiltInAction("GO_HistoryBack");
+        QVERIFY(WaitForPage(pane(), "/intro.htm"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("1"));
+        QVERIFY(browser()->HasForwardHistory());
+        // Alt+Right steps forward again.
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("2"));
+        QVERIFY(!browser()->HasForwardHistory());
+    }
+
     void definitionLinkShowsItsPage() {
         ShowIntro();
         QVERIFY(ClickElement(pane(), "ezclink"));

@@ -1,0 +1,58 @@
+#pragma once
+// The history of one browser pane: the pages the reader has seen, as (value, page type) entries,
+// and how far the pane stands behind the newest one.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace folia {
+
+struct lyHistoryEntry {
+    std::string Value;
+    std::string PageType;  // "LEAF", "LIBPAGE", "EZC", "FTS", "HTM", "OBX" or empty
+};
+
+// What revisiting an entry asks of the pane's browser object.
+struct lyHistoryRevisits {
+    // Shows the leaf with this numeric ID; false when the spine has no such leaf.
+    std::function<bool(long id)> showLeaf;
+    std::function<void(const std::string& path)> loadPage;
+    // actionGoToEZCpage (definition file, opened from the temporary folder).
+    std::function<void(const std::string& definition, bool fromTemp)> goToEZCpage;
+    // The full-text results page definition in the temporary folder.
+    std::function<std::string()> fullTextResultsPage;
+};
+
+class lyHistory {
+  public:
+    lyHistory();
+
+    // Records a page load, unless the suppress flag is set (which it then clears).
+    void Record(const std::string& value, const std::string& pageType);
+    // One step back or forward; true when an entry was revisited.
+    bool Back(const lyHistoryRevisits& revisits);
+    bool Forward(const lyHistoryRevisits& revisits);
+
+    bool HasHistory() const { return entries_.size() > 1; }
+    bool HasForwardHistory() const { return backOffset_ != 0; }
+    // One debug-log line per entry: "index: type | value".
+    void InspectHistory() const;
+
+    void SetSuppress(bool value) { suppress_ = value; }
+    bool Suppress() const { return suppress_; }
+    void SetFullText(bool value) { fullText_ = value; }
+    const std::vector<lyHistoryEntry>& Entries() const { return entries_; }
+    long BackOffset() const { return backOffset_; }
+
+  private:
+    bool Revisit(const lyHistoryEntry& entry, const lyHistoryRevisits& revisits);
+    void CutAfter(long index);
+
+    std::vector<lyHistoryEntry> entries_;
+    long backOffset_ = 0;
+    bool suppress_ = false;
+    bool fullText_ = false;
+};
+
+}  // namespace folia
