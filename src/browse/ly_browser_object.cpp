@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "browse/ezc_page_definitions.h"
+#include "browse/ly_reading_order.h"
 #include "dbpages/ez_result_paging.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
@@ -527,6 +528,60 @@ void lyBrowserObject::actionGoToSpineLeaf(const lyLinkElement& link) {
         return;
     }
     actionGoToThisLeaf(leaf, false);
+}
+
+void lyBrowserObject::actionJumpToLeaf() {
+    if (!jumpDialog_ || !spine_) return;
+    ui_.SetBusyPointer(false);
+    std::string text = jumpDialog_->zelShow(
+        "Jump to section", "Section Name:", currentLeaf_ ? currentLeaf_->key() : std::string());
+    if (text.empty()) return;
+    ui_.SetBusyPointer(true);
+    ezLeafPtr leaf = spine_->LeafByKey(text);
+    if (!leaf) {
+        ui_.SetBusyPointer(false);
+        ui_.ShowMessage("Section Not Found", CurrentProject().Name);
+        return;
+    }
+    actionGoToThisLeaf(leaf, false);
+    ui_.SetBusyPointer(false);
+}
+
+void lyBrowserObject::actionJumpToPage() {
+    if (!jumpDialog_ || !spine_) return;
+    std::string defaultText;
+    if (currentLeaf_) {
+        const std::string& page = currentLeaf_->PageName();
+        defaultText = page.substr(0, page.find('.'));
+    }
+    std::string text = jumpDialog_->zelShow("Jump to page", "Page Name:", defaultText);
+    if (text.empty()) return;
+    ui_.ShowProgress("Searching For Page...");
+    ezLeafPtr found;
+    spine_->ForEachLeaf([&](const ezLeafPtr& leaf) {
+        if (!found && leaf->PageName().find(text) != std::string::npos) found = leaf;
+    });
+    ui_.HideProgress();
+    if (!found) {
+        ui_.ShowMessage("Could not find page", CurrentProject().Name);
+        return;
+    }
+    actionGoToThisLeaf(found, false);
+}
+
+void lyBrowserObject::actionMoveInSpine(const std::string& direction) {
+    if (!spine_ || spine_->Name().empty() || !currentLeaf_) return;
+    if (direction != "next" && direction != "prev" && direction != "nextPage" &&
+        direction != "prevPage") {
+        return;
+    }
+    lyReadingOrder& order = ReadingOrderCache();
+    if (!order.Built()) {
+        const ezSpine* source = currentLeaf_->ParentSpine();
+        order.Build(source ? *source : *spine_);
+    }
+    ezLeafPtr target = order.Step(currentLeaf_->NumericID(), currentLeaf_->PageName(), direction);
+    if (target) actionGoToThisLeaf(target, false);
 }
 
 void lyBrowserObject::LoadPage(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browse/ly_history.h"
+#include "browse/ly_jump_dialog.h"
 #include "browse/ly_page_definition.h"
 #include "browse/pane.h"
 #include "dbpages/ez_result_pane.h"
@@ -131,6 +132,14 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Shows a leaf (no term highlighting in this build) and follows a leaf link.
     void actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight);
     void actionGoToSpineLeaf(const lyLinkElement& link);
+    // Ask the reader for a section (by key) or a page (part of its page name) and show it.
+    void actionJumpToLeaf();
+    void actionJumpToPage();
+    // The jump dialog the window provides; without one the jumps do nothing.
+    void SetJumpDialog(lyJumpDialog* dialog) { jumpDialog_ = dialog; }
+    // Steps to the next or previous leaf ("next", "prev") or page ("nextPage", "prevPage") in
+    // the reading order of the spine.
+    void actionMoveInSpine(const std::string& direction);
     // Shows the page of a page definition.
     void actionGoToEZCpage(const std::string& sEZCfileSpec, bool bOpenFromTempfiles);
 
@@ -199,6 +208,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;
     Pane* pane_ = nullptr;
+    lyJumpDialog* jumpDialog_ = nullptr;
     lyBrowserHooks hooks_;
 
     bool inUse_ = false;

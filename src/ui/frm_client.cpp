@@ -19,6 +19,7 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "ui/frm_jump_to.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -62,7 +63,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
       toolbar_(new QToolBar(this)),
       frpResultBar_(new QWidget(host_)),
       frpOBXtoolbar_(new QWidget(host_)),
-      tvSpine_(new QTreeWidget(this)) {
+      tvSpine_(new QTreeWidget(this)),
+      jumpTo_(new frmJumpTo(this)) {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setCentralWidget(host_);
@@ -98,6 +100,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     const std::pair<QKeySequence, const char*> keys[] = {
         {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack"},
         {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward"},
+        {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage"},
+        {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage"},
     };
     for (const auto& [sequence, code] : keys) {
         auto* shortcut = new QShortcut(sequence, this);
@@ -245,6 +249,7 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
 }
 
 void frmClient::WireBrowserObject(lyBrowserObject& browser) {
+    browser.SetJumpDialog(jumpTo_);
     auto& hooks = browser.Hooks();
     hooks.openExternal = [](const std::string& url) {
         if (IsExternalAddressAllowed(url)) {

@@ -27,6 +27,8 @@
 
 namespace folia::ui {
 
+class frmJumpTo;
+
 class frmClient : public QMainWindow {
     Q_OBJECT
   public:
@@ -64,6 +66,7 @@ class frmClient : public QMainWindow {
     int BrowserPaneCount() const { return static_cast<int>(browsers_.size()); }
     QScrollBar* vscStandard(int index) const;
     QTreeWidget* tvSpine() const { return tvSpine_; }
+    frmJumpTo* JumpDialog() const { return jumpTo_; }
     QTabBar* tabLayouts() const { return tabLayouts_; }
     QToolBar* Toolbar() const { return toolbar_; }
     QTimer& tmrQuit() { return tmrQuit_; }
@@ -130,6 +133,7 @@ class frmClient : public QMainWindow {
     std::vector<QFrame*> frpFrame_;
     std::vector<BrowserPane> browsers_;
     QTreeWidget* tvSpine_;
+    frmJumpTo* jumpTo_;
     std::vector<QToolButton*> cmdTOC1_;
     const ezSpine* treeSpine_ = nullptr;
     std::vector<std::pair<QAction*, std::string>> commandActions_;

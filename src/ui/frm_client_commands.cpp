@@ -130,6 +130,15 @@ void frmClient::DoBuiltInAction(const std::string& code) {
             if (main) main->HistoryForward();
             EnableDisableButtons();
             break;
+        case BuiltInOperation::MoveInSpine:
+            if (main) main->actionMoveInSpine(dispatch.MoveDirection);
+            break;
+        case BuiltInOperation::JumpToLeaf:
+            if (main) main->actionJumpToLeaf();
+            break;
+        case BuiltInOperation::JumpToPage:
+            if (main) main->actionJumpToPage();
+            break;
         case BuiltInOperation::PrintPreview:
             if (pane) pane->PrintPreview();
             break;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "browse/ly_reading_order.h"
 #include "browse/navigation_filter.h"
 #include "browse_fakes.h"
 #include "common/test_support.h"
@@ -498,6 +499,129 @@ TEST_F(BrowserObjectTest, HistoryRevisitsLeavesAndLibraryPages) {
     EXPECT_FALSE(browser->HasForwardHistory());
     // The engine's own history is left alone outside plug-in mode.
     EXPECT_EQ(pane.backs, 0);
+}
+
+TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {
+    // A and B are sections of pages/a.ezc, C (hidden) is pages/c.ezc.
+    auto leaf = [](int id, const std::string& page, bool hidden) {
+        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
+               std::to_string(id) + "</ezLeafID><ezLeafKey>K" + std::to_string(id) +
+               "</ezLeafKey><ezLeafPageName>" + page +
+               "</ezLeafPageName><ezLeafRelativeRoot>pages</ezLeafRelativeRoot><ezLeafDefault>" +
+               (id == 1 ? "True" : "False") + "</ezLeafDefault><ezLh>" +
+               (hidden ? "True" : "False") + "</ezLh></ezLeaf>";
+    };
+    dir.Write("library/book.ezs", "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" +
+                                      leaf(1, "a.ezc", false) + leaf(2, "a.ezc", false) +
+                                      leaf(3, "c.ezc", true) + "</ezsLeaves></ezSpineNormal>");
+    std::string a = AddPage("pages/a");
+    std::string c = AddPage("pages/c");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    ReadingOrderCache().Clear();
+
+    // Nothing is shown before a leaf is.
+    browser->actionMoveInSpine("next");
+    EXPECT_TRUE(pane.navigations.empty());
+    EXPECT_FALSE(ReadingOrderCache().Built());
+
+    browser->LaunchProject();
+    ASSERT_EQ(browser->CurrentLeaf()->ID(), "1");
+    browser->actionMoveInSpine("nextPage");
+    EXPECT_EQ(pane.navigations.back(), c);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
+    EXPECT_TRUE(ReadingOrderCache().Built());
+
+    // On the last leaf "next" shows nothing, "nextPage" shows the leaf again.
+    size_t shown = pane.navigations.size();
+    browser->actionMoveInSpine("next");
+    browser->actionMoveInSpine("Next");
+    EXPECT_EQ(pane.navigations.size(), shown);
+    browser->actionMoveInSpine("nextPage");
+    EXPECT_EQ(pane.navigations.size(), shown + 1);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
+
+    browser->actionMoveInSpine("prev");
+    EXPECT_EQ(pane.navigations.back(), a);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "2");
+    browser->actionMoveInSpine("prev");
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "1");
+    // The hidden leaf is reached section by section.
+    browser->actionMoveInSpine("next");
+    browser->actionMoveInSpine("next");
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
+    ReadingOrderCache().Clear();
+}
+
+// Answers the jump dialog from a list and notes how it was asked.
+class FakeJumpDialog : public lyJumpDialog {
+  public:
+    std::string zelShow(const std::string& title, const std::string& label,
+                        const std::string& defaultText) override {
+        asked.push_back(title + "|" + label + "|" + defaultText);
+        std::string answer = answers.empty() ? std::string() : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<std::string> answers;
+    std::vector<std::string> asked;
+};
+
+TEST_F(BrowserObjectTest, JumpsFindSectionsByKeyAndPagesByName) {
+    auto leaf = [](int id, const std::string& key, const std::string& page) {
+        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
+               std::to_string(id) + "</ezLeafID><ezLeafKey>" + key +
+               "</ezLeafKey><ezLeafPageName>" + page +
+               "</ezLeafPageName><ezLeafRelativeRoot>pages</ezLeafRelativeRoot><ezLeafDefault>" +
+               (id == 1 ? "True" : "False") + "</ezLeafDefault></ezLeaf>";
+    };
+    dir.Write("library/book.ezs", "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" +
+                                      leaf(1, "INTRO", "intro.ezc") + leaf(2, "TWO", "chapa1.ezc") +
+                                      leaf(3, "THREE", "chapa12.ezc") +
+                                      "</ezsLeaves></ezSpineNormal>");
+    AddPage("pages/intro");
+    std::string chap = AddPage("pages/chapa1");
+    std::string chap12 = AddPage("pages/chapa12");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    FakeJumpDialog dialog;
+    browser->SetJumpDialog(&dialog);
+    browser->LaunchProject();
+    ASSERT_EQ(browser->CurrentLeaf()->ID(), "1");
+
+    // Part of a page name, case-sensitive, first in spine order.
+    dialog.answers = {"a1", "A1", "", "three!", "nothing"};
+    browser->actionJumpToPage();
+    EXPECT_EQ(pane.navigations.back(), chap);
+    EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Searching For Page..."});
+    size_t shown = pane.navigations.size();
+    browser->actionJumpToPage();
+    EXPECT_EQ(pane.navigations.size(), shown);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Could not find page");
+    EXPECT_EQ(ui.messages[0].title, "Demo");
+    EXPECT_EQ(ui.progressHidden, 2);
+
+    // Sections by key: cancelled, found with its punctuation dropped, not found.
+    browser->actionJumpToLeaf();
+    EXPECT_EQ(pane.navigations.size(), shown);
+    browser->actionJumpToLeaf();
+    EXPECT_EQ(pane.navigations.back(), chap12);
+    browser->actionJumpToLeaf();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Section Not Found");
+    EXPECT_EQ(ui.messages[1].title, "Demo");
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
+    EXPECT_FALSE(ui.busyChanges.empty());
+    EXPECT_FALSE(ui.busyChanges.back());
+
+    EXPECT_EQ(dialog.asked,
+              (std::vector<std::string>{
+                  "Jump to page|Page Name:|intro", "Jump to page|Page Name:|chapa1",
+                  "Jump to section|Section Name:|TWO", "Jump to section|Section Name:|TWO",
+                  "Jump to section|Section Name:|THREE"}));
 }
 
 TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {

@@ -1,10 +1,14 @@
 // The reader window on a small publication: start on the default leaf, custom leaf links,
-// links to page definitions, external links, layouts, resizing and closing.
+// links to page definitions, external links, history, reading order steps, jumps, layouts,
+// resizing and closing.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
@@ -13,6 +17,7 @@
 #include "support/debug_log.h"
 #include "support/files.h"
 #include "ui/client_start.h"
+#include "ui/frm_jump_to.h"
 #include "ui/page_scheme_handler.h"
 
 using folia::gui::ClickElement;
@@ -123,6 +128,43 @@ class WindowTest : public QObject {
         QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
         QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("2"));
         QVERIFY(!browser()->HasForwardHistory());
+    }
+
+    void spineStepsFollowTheReadingOrder() {
+        ShowIntro();
+        window()->RunBuiltInAction("GO_SPINE_Next");
+        QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("2"));
+        // Page Up steps to the previous page.
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_PageUp);
+        QVERIFY(WaitForPage(pane(), "/intro.htm"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("1"));
+        window()->RunBuiltInAction("GO_SPINE_Previous");
+        folia::gui::Pause(200);
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("1"));
+    }
+
+    void jumpDialogAsksForTheSection() {
+        ShowIntro();
+        folia::ui::frmJumpTo* dialog = window()->JumpDialog();
+        QString shownDefault;
+        QTimer::singleShot(200, dialog, [&] {
+            shownDefault = dialog->TextBox()->selectedText();
+            dialog->TextBox()->setText(QStringLiteral("second"));
+            dialog->accept();
+        });
+        window()->RunBuiltInAction("GO_SPINE_JumpToLeaf");
+        QCOMPARE(shownDefault, QStringLiteral("WELCOME"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Jump to section"));
+        QVERIFY(WaitForPage(pane(), "/pages/second.htm"));
+
+        // A cancelled page jump leaves the page as it is.
+        QTimer::singleShot(200, dialog, [&] { dialog->reject(); });
+        window()->RunBuiltInAction("GO_SPINE_JumpToPage");
+        QCOMPARE(dialog->Label()->text(), QStringLiteral("Page Name:"));
+        QCOMPARE(QString::fromStdString(browser()->CurrentLeaf()->ID()), QStringLiteral("2"));
     }
 
     void definitionLinkShowsItsPage() {
