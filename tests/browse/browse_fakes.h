@@ -123,4 +123,30 @@ class FakeDefinitions : public lyPageDefinitions {
     std::vector<std::string> opened;
 };
 
+// One leaf of a spine file, its pages in the "pages" folder.
+struct SpineLeaf {
+    int id;
+    std::string key;
+    std::string page;
+    bool hidden = false;
+    bool isDefault = false;
+    std::string elementId = "sec";
+};
+
+// A spine file named "Book" holding the leaves in this order.
+inline std::string SpineXml(const std::vector<SpineLeaf>& leaves) {
+    std::string xml = "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>";
+    for (const auto& l : leaves) {
+        std::string id = std::to_string(l.id);
+        xml += "<ezLeaf><ezLeafArrayIndex>" + id + "</ezLeafArrayIndex><ezLeafID>" + id +
+               "</ezLeafID><ezLeafKey>" + l.key + "</ezLeafKey><ezLeafName>" + l.key +
+               "</ezLeafName><ezLeafPageElementID>" + l.elementId +
+               "</ezLeafPageElementID><ezLeafPageName>" + l.page +
+               "</ezLeafPageName><ezLeafRelativeRoot>pages</ezLeafRelativeRoot><ezLeafDefault>" +
+               (l.isDefault ? "True" : "False") + "</ezLeafDefault><ezLh>" +
+               (l.hidden ? "True" : "False") + "</ezLh></ezLeaf>";
+    }
+    return xml + "</ezsLeaves></ezSpineNormal>";
+}
+
 }  // namespace folia::test

@@ -415,19 +415,7 @@ TEST_F(BrowserObjectTest, PageDefinitionPagesFromLibraryAndTemporaryFolder) {
 
 // A spine file with two leaves; the second is the default when `withDefault`.
 std::string SpineFile(bool withDefault) {
-    auto leaf = [](int id, const std::string& page, const std::string& key, bool isDefault) {
-        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
-               std::to_string(id) + "</ezLeafID><ezLeafKey>" + key + "</ezLeafKey><ezLeafName>" +
-               key +
-               "</ezLeafName><ezLeafPageElementID>sec</ezLeafPageElementID>"
-               "<ezLeafPageName>" +
-               page +
-               "</ezLeafPageName><ezLeafRelativeRoot>pages"
-               "</ezLeafRelativeRoot><ezLeafDefault>" +
-               (isDefault ? "True" : "False") + "</ezLeafDefault></ezLeaf>";
-    };
-    return "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" + leaf(1, "one.ezc", "ONE", false) +
-           leaf(2, "two.ezc", "TWO", withDefault) + "</ezsLeaves></ezSpineNormal>";
+    return SpineXml({{1, "ONE", "one.ezc"}, {2, "TWO", "two.ezc", false, withDefault}});
 }
 
 TEST_F(BrowserObjectTest, LaunchShowsTheSpinesDefaultLeaf) {
@@ -503,17 +491,9 @@ TEST_F(BrowserObjectTest, HistoryRevisitsLeavesAndLibraryPages) {
 
 TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {
     // A and B are sections of pages/a.ezc, C (hidden) is pages/c.ezc.
-    auto leaf = [](int id, const std::string& page, bool hidden) {
-        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
-               std::to_string(id) + "</ezLeafID><ezLeafKey>K" + std::to_string(id) +
-               "</ezLeafKey><ezLeafPageName>" + page +
-               "</ezLeafPageName><ezLeafRelativeRoot>pages</ezLeafRelativeRoot><ezLeafDefault>" +
-               (id == 1 ? "True" : "False") + "</ezLeafDefault><ezLh>" +
-               (hidden ? "True" : "False") + "</ezLh></ezLeaf>";
-    };
-    dir.Write("library/book.ezs", "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" +
-                                      leaf(1, "a.ezc", false) + leaf(2, "a.ezc", false) +
-                                      leaf(3, "c.ezc", true) + "</ezsLeaves></ezSpineNormal>");
+    dir.Write(
+        "library/book.ezs",
+        SpineXml({{1, "A", "a.ezc", false, true}, {2, "B", "a.ezc"}, {3, "C", "c.ezc", true}}));
     std::string a = AddPage("pages/a");
     std::string c = AddPage("pages/c");
     ProjectSettings project = CurrentProject();
@@ -569,17 +549,9 @@ class FakeJumpDialog : public lyJumpDialog {
 };
 
 TEST_F(BrowserObjectTest, JumpsFindSectionsByKeyAndPagesByName) {
-    auto leaf = [](int id, const std::string& key, const std::string& page) {
-        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
-               std::to_string(id) + "</ezLeafID><ezLeafKey>" + key +
-               "</ezLeafKey><ezLeafPageName>" + page +
-               "</ezLeafPageName><ezLeafRelativeRoot>pages</ezLeafRelativeRoot><ezLeafDefault>" +
-               (id == 1 ? "True" : "False") + "</ezLeafDefault></ezLeaf>";
-    };
-    dir.Write("library/book.ezs", "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" +
-                                      leaf(1, "INTRO", "intro.ezc") + leaf(2, "TWO", "chapa1.ezc") +
-                                      leaf(3, "THREE", "chapa12.ezc") +
-                                      "</ezsLeaves></ezSpineNormal>");
+    dir.Write("library/book.ezs", SpineXml({{1, "INTRO", "intro.ezc", false, true},
+                                            {2, "TWO", "chapa1.ezc"},
+                                            {3, "THREE", "chapa12.ezc"}}));
     AddPage("pages/intro");
     std::string chap = AddPage("pages/chapa1");
     std::string chap12 = AddPage("pages/chapa12");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "browse_fakes.h"
 #include "common/test_support.h"
 #include "spine/ez_spine.h"
 
@@ -12,15 +13,11 @@ namespace {
 
 // Leaves 1 and 2 share a.ezc, 3 (hidden) has c.ezc, 4 and 5 share d.ezc.
 std::string OrderSpine() {
-    auto leaf = [](int id, const std::string& page, bool hidden) {
-        return "<ezLeaf><ezLeafArrayIndex>" + std::to_string(id) + "</ezLeafArrayIndex><ezLeafID>" +
-               std::to_string(id) + "</ezLeafID><ezLeafKey>K" + std::to_string(id) +
-               "</ezLeafKey><ezLeafName>L" + std::to_string(id) + "</ezLeafName><ezLeafPageName>" +
-               page + "</ezLeafPageName><ezLh>" + (hidden ? "True" : "False") + "</ezLh></ezLeaf>";
-    };
-    return "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>" + leaf(1, "a.ezc", false) +
-           leaf(2, "a.ezc", false) + leaf(3, "c.ezc", true) + leaf(4, "d.ezc", false) +
-           leaf(5, "d.ezc", false) + "</ezsLeaves></ezSpineNormal>";
+    return SpineXml({{1, "K1", "a.ezc"},
+                     {2, "K2", "a.ezc"},
+                     {3, "K3", "c.ezc", true},
+                     {4, "K4", "d.ezc"},
+                     {5, "K5", "d.ezc"}});
 }
 
 TEST(lyReadingOrder, StepsThroughLeavesAndPages) {
