@@ -13,6 +13,30 @@
 namespace fs = std::filesystem;
 
 namespace folia::test {
+namespace {
+
+// Every test process gets a FOLIA_HOME of its own (below the one it was given), so tests that run
+// in parallel never share the reader's per-user files.
+struct IsolatedHome {
+    std::string path;
+    IsolatedHome() {
+        const char* given = std::getenv("FOLIA_HOME");
+        std::string parent = given && *given ? given : fs::temp_directory_path().string();
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        std::string pattern = parent + "/run-XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            path = pattern;
+            setenv("FOLIA_HOME", path.c_str(), 1);
+        }
+    }
+    ~IsolatedHome() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+} gIsolatedHome;
+
+}  // namespace
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "folia-test-XXXXXX").string();
