@@ -4,8 +4,6 @@
 // windows, and peak memory, against the sqlite3 shell running the same count and first rows.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,20 +17,15 @@
 #include "dbpages/ezdb_seam.h"
 #include "support/files.h"
 
+#include "bench_timing.h"
+
 using namespace folia;
-using Clock = std::chrono::steady_clock;
+using folia::bench::Clock;
 
 namespace {
 
-double Ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using folia::bench::Ms;
+using folia::bench::PeakRssKb;
 
 void Generate(const std::string& path, long rows) {
     if (FileExists(path)) return;

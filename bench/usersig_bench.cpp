@@ -4,7 +4,6 @@
 // compares the load with libxml2 parsing the same file alone.
 
 #include <libxml/parser.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,22 +13,12 @@
 
 #include "annotations/usg_usr_sig.h"
 
+#include "bench_timing.h"
+
 using namespace folia;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double Ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-}  // namespace
+using folia::bench::Clock;
+using folia::bench::Ms;
+using folia::bench::PeakRssKb;
 
 int main(int argc, char** argv) {
     const std::string folder =
