@@ -108,6 +108,13 @@ class Pane {
     // Printing: the print dialog, and the print preview.
     virtual void Print() = 0;
     virtual void PrintPreview() = 0;
+    // A browser command on the shown document: print 6, page setup 8, copy 12, select all 17.
+    // False when the pane has no such command.
+    virtual bool ExecWB(int command) = 0;
+    // Gives the keyboard focus to the page.
+    virtual void FocusPane() = 0;
+    // Opens the pane's find-in-page box.
+    virtual void ShowFind() = 0;
 };
 
 }  // namespace folia

@@ -435,16 +435,6 @@ void frmClient::drawCurrentLayout() {
     }
 }
 
-void frmClient::PlaceWorkArea() {
-    if (isMinimized()) return;
-    int width = host_->width();
-    int height = host_->height();
-    int tabHeight = tabLayouts_->isVisibleTo(this) ? tabLayouts_->sizeHint().height() : 0;
-    frpTop_->setGeometry(0, 0, width, std::max(0, height - tabHeight));
-    tabLayouts_->setGeometry(0, height - tabHeight, width, tabHeight);
-    drawCurrentLayout();
-}
-
 void frmClient::ApplyWindowSettings() {
     const ProjectSettings& project = CurrentProject();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

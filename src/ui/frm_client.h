@@ -103,12 +103,15 @@ class frmClient : public QMainWindow {
     void BuildTree(const ezSpine& spine);
     void OnTreeItemClicked(QTreeWidgetItem* item);
     void LoadMenuSettings(const std::string& path);
-    // Menus and toolbar buttons from the menu settings (frm_client_commands.cpp).
+
+    // Command bars (frm_client_toolbar.cpp): menus and toolbar buttons from the menu settings.
     void BuildCommandBars();
-    void RunMenuItem(const std::string& key);
-    void DoBuiltInAction(const std::string& code);
     // Refreshes the enabled state of the toolbar buttons after every completed navigation.
     void EnableDisableButtons();
+
+    // Commands (frm_client_commands.cpp).
+    void RunMenuItem(const std::string& key);
+    void DoBuiltInAction(const std::string& code);
     // The paging commands of the default browser's database results.
     void RunDatabaseAction(BuiltInOperation operation);
 
@@ -136,6 +139,7 @@ class frmClient : public QMainWindow {
     frmJumpTo* jumpTo_;
     std::vector<QToolButton*> cmdTOC1_;
     const ezSpine* treeSpine_ = nullptr;
+    // Command bars.
     std::vector<std::pair<QAction*, std::string>> commandActions_;
     std::unique_ptr<tsBuiltInActionStates> actionStates_;
     QTimer tmrQuit_;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -365,6 +366,7 @@ void WebEnginePane::SetScrollBar(bool enabled, long maximum, long value) {
 
 void WebEnginePane::Print() {
     QPrinter printer;
+    if (pageLayout_.isValid()) printer.setPageLayout(pageLayout_);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     QEventLoop loop;
@@ -375,6 +377,7 @@ void WebEnginePane::Print() {
 
 void WebEnginePane::PrintPreview() {
     QPrintPreviewDialog preview(this);
+    if (pageLayout_.isValid()) preview.printer()->setPageLayout(pageLayout_);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         QEventLoop loop;
         connect(this, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
@@ -383,6 +386,34 @@ void WebEnginePane::PrintPreview() {
     });
     preview.exec();
     setFocus();
+}
+
+bool WebEnginePane::ExecWB(int command) {
+    switch (command) {
+        case 6:
+            Print();
+            return true;
+        case 8: {
+            QPrinter printer;
+            if (pageLayout_.isValid()) printer.setPageLayout(pageLayout_);
+            QPageSetupDialog dialog(&printer, this);
+            if (dialog.exec() == QDialog::Accepted) pageLayout_ = printer.pageLayout();
+            return true;
+        }
+        case 12:
+            triggerPageAction(QWebEnginePage::Copy);
+            return true;
+        case 17:
+            triggerPageAction(QWebEnginePage::SelectAll);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void WebEnginePane::ShowFind() {
+    setFocus();
+    emit findRequested();
 }
 
 }  // namespace folia::ui

@@ -3,6 +3,7 @@
 // (the pane's browser object) before the engine performs it; the page's DOM is read and edited
 // through JavaScript with bounded waits.
 
+#include <QPageLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QUrl>
@@ -79,6 +80,11 @@ class WebEnginePane : public QWebEngineView, public Pane {
     long ViewHeight() const override { return height(); }
     void Print() override;
     void PrintPreview() override;
+    bool ExecWB(int command) override;
+    void FocusPane() override { setFocus(); }
+    void ShowFind() override;
+    // The page layout chosen in page setup, used by every later print and preview.
+    const QPageLayout& PageLayout() const { return pageLayout_; }
 
     // Runs a script in the page and waits for its result, at most the wait limit. Empty when
     // the engine did not answer in time.
@@ -89,6 +95,8 @@ class WebEnginePane : public QWebEngineView, public Pane {
   signals:
     // After the browser object has handled a completed load.
     void pageCompleted(const QString& address);
+    // The reader asked for the find-in-page box.
+    void findRequested();
 
   private:
     friend class FoliaWebPage;
@@ -103,6 +111,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     int waitLimitMs_ = 10000;
     bool loading_ = false;
     int loadsFinished_ = 0;
+    QPageLayout pageLayout_;
 };
 
 }  // namespace folia::ui

@@ -52,8 +52,14 @@ class FakePane : public Pane {
         barValue = value;
     }
     long ViewHeight() const override { return viewHeight; }
-    void Print() override {}
-    void PrintPreview() override {}
+    void Print() override { commands.push_back(6); }
+    void PrintPreview() override { commands.push_back(7); }
+    bool ExecWB(int command) override {
+        commands.push_back(command);
+        return true;
+    }
+    void FocusPane() override { ++focused; }
+    void ShowFind() override { ++finds; }
 
     std::vector<std::function<void()>> deferred;
     std::vector<std::string> navigations;
@@ -72,6 +78,9 @@ class FakePane : public Pane {
     long barMaximum = -1;
     long barValue = -1;
     long viewHeight = 500;
+    std::vector<int> commands;  // browser commands run (7 for the print preview)
+    int focused = 0;
+    int finds = 0;
 };
 
 struct FakeDefinitionData {
