@@ -1,5 +1,7 @@
 #include "search/full_text_index.h"
 
+#include <xapian.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -43,16 +45,18 @@ PageRecord DecodeRecord(const std::string& data) {
 
 }  // namespace
 
+FullTextIndex::~FullTextIndex() = default;
+
 FullTextIndex::FullTextIndex(const std::string& path) : path_(path) {
     try {
-        db_ = Xapian::Database(path);
+        db_ = std::make_unique<Xapian::Database>(path);
     } catch (const Xapian::Error& e) {
         throw Error("The search index " + path + " cannot be opened: " + e.get_description());
     }
 }
 
 std::string FullTextIndex::Fingerprint() const {
-    return db_.get_metadata(kIndexFingerprintKey);
+    return db_->get_metadata(kIndexFingerprintKey);
 }
 
 bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress,
@@ -60,17 +64,17 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
     try {
         size_t expected = 0;
         try {
-            expected = std::stoul(db_.get_metadata(kIndexTermCountKey));
+            expected = std::stoul(db_->get_metadata(kIndexTermCountKey));
         } catch (const std::exception&) {
             expected = 0;
         }
-        const double pages = static_cast<double>(db_.get_lastdocid());
+        const double pages = static_cast<double>(db_->get_lastdocid());
         // Words take most of the time; records the rest.
         const double wordShare = 0.9;
         words_.clear();
         words_.reserve(expected);
         size_t i = 0;
-        for (auto it = db_.allterms_begin(); it != db_.allterms_end(); ++it, ++i) {
+        for (auto it = db_->allterms_begin(); it != db_->allterms_end(); ++it, ++i) {
             words_.push_back(*it);
             if ((i & 1023) == 1023) {
                 if (cancel && cancel->load()) return false;
@@ -91,8 +95,8 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
         }
         records_.clear();
         records_.reserve(static_cast<size_t>(pages));
-        for (Xapian::docid d = 1; d <= db_.get_lastdocid(); ++d) {
-            records_.push_back(DecodeRecord(db_.get_document(d).get_data()));
+        for (Xapian::docid d = 1; d <= db_->get_lastdocid(); ++d) {
+            records_.push_back(DecodeRecord(db_->get_document(d).get_data()));
             if ((d & 255) == 0) {
                 if (cancel && cancel->load()) return false;
                 if (progress) progress(wordShare + (1 - wordShare) * d / pages);
@@ -159,7 +163,7 @@ std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
     }
     for (const Expansion& e : expansions) {
         const std::string& term = words_[e.term];
-        for (auto it = db_.postlist_begin(term); it != db_.postlist_end(term); ++it) {
+        for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
             const uint32_t page = *it;
             if (!wanted[page]) continue;
             for (auto p = it.positionlist_begin(); p != it.positionlist_end(); ++p)
@@ -195,7 +199,7 @@ void FullTextIndex::CountOperand(Operand& operand) const {
     if (operand.words.size() == 1) {
         for (const Expansion& e : operand.words[0]) {
             const std::string& term = words_[e.term];
-            for (auto it = db_.postlist_begin(term); it != db_.postlist_end(term); ++it)
+            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it)
                 operand.count[*it] += it.get_wdf() * e.multiplicity;
         }
         return;
@@ -206,7 +210,7 @@ void FullTextIndex::CountOperand(Operand& operand) const {
         std::vector<uint8_t> has(n, 0);
         for (const Expansion& e : word) {
             const std::string& term = words_[e.term];
-            for (auto it = db_.postlist_begin(term); it != db_.postlist_end(term); ++it)
+            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it)
                 has[*it] = 1;
         }
         for (size_t d = 1; d < n; ++d) present[d] += has[d];

@@ -2,16 +2,19 @@
 // The read side of a spine's full-text index: its word list, its page records, and the
 // evaluation of a term list against it.
 
-#include <xapian.h>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "search/page_word_sequences.h"
 #include "search/search_criteria.h"
+
+namespace Xapian {
+class Database;
+}
 
 namespace folia {
 
@@ -44,6 +47,7 @@ class FullTextIndex {
   public:
     // Opens the database; throws folia::Error naming it when it cannot.
     explicit FullTextIndex(const std::string& path);
+    ~FullTextIndex();
 
     // Reads the word list (every term, in index order) and the page records. progress gets
     // fractions from 0 to 1. False when cancelled.
@@ -92,7 +96,7 @@ class FullTextIndex {
     void Near(const std::vector<const Operand*>& members, std::vector<uint8_t>& wanted) const;
 
     std::string path_;
-    Xapian::Database db_;
+    std::unique_ptr<Xapian::Database> db_;
     std::vector<std::string> words_;   // every term, in index order
     std::vector<std::string> folded_;  // upper case of each word
     std::vector<uint32_t> byFolded_;   // word indexes ordered by upper case
