@@ -17,6 +17,7 @@
 
 #include "browse/navigation_filter.h"
 #include "support/debug_log.h"
+#include "ui/find_bar.h"
 #include "ui/page_scheme_handler.h"
 
 namespace folia::ui {
@@ -412,7 +413,8 @@ bool WebEnginePane::ExecWB(int command) {
 }
 
 void WebEnginePane::ShowFind() {
-    setFocus();
+    if (!findBar_) findBar_ = new FindBar(this);
+    findBar_->Open();
     emit findRequested();
 }
 

@@ -17,6 +17,7 @@
 namespace folia::ui {
 
 class WebEnginePane;
+class FindBar;
 
 // The page of a pane: answers the engine's navigation requests at once.
 class FoliaWebPage : public QWebEnginePage {
@@ -83,6 +84,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     bool ExecWB(int command) override;
     void FocusPane() override { setFocus(); }
     void ShowFind() override;
+    FindBar* FindBox() const { return findBar_; }
     // The page layout chosen in page setup, used by every later print and preview.
     const QPageLayout& PageLayout() const { return pageLayout_; }
 
@@ -95,7 +97,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
   signals:
     // After the browser object has handled a completed load.
     void pageCompleted(const QString& address);
-    // The reader asked for the find-in-page box.
+    // The find-in-page box was opened.
     void findRequested();
 
   private:
@@ -112,6 +114,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     bool loading_ = false;
     int loadsFinished_ = 0;
     QPageLayout pageLayout_;
+    FindBar* findBar_ = nullptr;
 };
 
 }  // namespace folia::ui
