@@ -43,13 +43,6 @@ lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
     return dynamic_cast<lyBrowserObject*>(browser);
 }
 
-QIcon ConfigIcon(const std::string& name) {
-    std::string path = JoinPath(CurrentProject().ConfigFolder, name);
-    QPixmap pixmap;
-    if (FileExists(path) && pixmap.load(QString::fromStdString(path))) return QIcon(pixmap);
-    return QIcon();
-}
-
 }  // namespace
 
 frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> definitions,
@@ -64,7 +57,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
       frpResultBar_(new QWidget(host_)),
       frpOBXtoolbar_(new QWidget(host_)),
       tvSpine_(new QTreeWidget(this)),
-      jumpTo_(new frmJumpTo(this)) {
+      jumpTo_(new frmJumpTo(this)),
+      tree_(tvSpine_) {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setCentralWidget(host_);
@@ -102,6 +96,9 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
         {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward"},
         {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage"},
         {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage"},
+        {QKeySequence::Print, "SHOW_IE_Print"},
+        {QKeySequence::Find, "SHOW_IE_Find"},
+        {QKeySequence::Quit, "DO_QUIT"},
     };
     for (const auto& [sequence, code] : keys) {
         auto* shortcut = new QShortcut(sequence, this);
@@ -286,7 +283,7 @@ void frmClient::LoadFrameSet(const std::string& path) {
             lyBrowserObject* main = DefaultBrowserObject();
             if (main && main->SpineCurrent()) {
                 tvSpine_->setParent(pane);
-                BuildTree(*main->SpineCurrent());
+                tree_.Build(*main->SpineCurrent(), CurrentProject().ConfigFolder);
                 SynchroniseTree(main->CurrentLeaf());
                 tvSpine_->show();
             }
@@ -404,22 +401,8 @@ void frmClient::drawCurrentLayout() {
                     b->setText(QString::number(k));
                     b->setProperty("tag", QStringLiteral("spine"));
                     int depth = static_cast<int>(k);
-                    connect(b, &QToolButton::clicked, this, [this, depth] {
-                        // Opens the tree to the button's depth (the root is depth 1).
-                        tvSpine_->hide();
-                        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item,
-                                                                              int d) {
-                            item->setExpanded(d <= depth);
-                            for (int c = 0; c < item->childCount(); ++c) {
-                                walk(item->child(c), d + 1);
-                            }
-                        };
-                        for (int t = 0; t < tvSpine_->topLevelItemCount(); ++t) {
-                            walk(tvSpine_->topLevelItem(t), 1);
-                        }
-                        tvSpine_->show();
-                        tvSpine_->setFocus();
-                    });
+                    connect(b, &QToolButton::clicked, this,
+                            [this, depth] { PressTOCButton(depth); });
                     cmdTOC1_.push_back(b);
                 }
                 QToolButton* b = cmdTOC1_[k];
@@ -456,40 +439,11 @@ void frmClient::ApplyWindowSettings() {
 // ---------------------------------------------------------------------------------------------
 // Tree
 
-void frmClient::BuildTree(const ezSpine& spine) {
-    treeSpine_ = &spine;
-    tvSpine_->clear();
-    QIcon spineIcon = ConfigIcon("spine.bmp");
-    QIcon branchClosed = ConfigIcon("bookclosed.bmp");
-    QIcon leafIcon = ConfigIcon("leaf.bmp");
-    auto addLeaves = [&](QTreeWidgetItem* parent, const ezLeaves& leaves) {
-        for (const auto& leaf : leaves.LeavesInOrder()) {
-            if (leaf->Hidden()) continue;
-            auto* item = new QTreeWidgetItem(parent);
-            item->setText(0, QString::fromStdString(leaf->Name()));
-            item->setData(0, Qt::UserRole,
-                          QStringLiteral("l") + QString::fromStdString(leaf->ID()));
-            item->setIcon(0, leafIcon);
-        }
-    };
-    std::function<void(QTreeWidgetItem*, const ezBranches&)> addBranches =
-        [&](QTreeWidgetItem* parent, const ezBranches& branches) {
-            for (const auto& branch : branches.BranchesInOrder()) {
-                auto* item = new QTreeWidgetItem(parent);
-                item->setText(0, QString::fromStdString(branch->Name()));
-                item->setData(0, Qt::UserRole, QStringLiteral("b%1").arg(branch->ID()));
-                item->setIcon(0, branchClosed);
-                addBranches(item, branch->ChildBranches());
-                addLeaves(item, branch->Leaves());
-            }
-        };
-    auto* root = new QTreeWidgetItem(tvSpine_);
-    root->setText(0, QString::fromStdString(spine.Name()));
-    root->setData(0, Qt::UserRole, QStringLiteral("root"));
-    root->setIcon(0, spineIcon);
-    addLeaves(root, spine.Leaves());
-    addBranches(root, spine.Branches());
-    root->setExpanded(true);
+void frmClient::PressTOCButton(int n) {
+    tvSpine_->hide();
+    tree_.ExpandToDepth(n);
+    tvSpine_->show();
+    tvSpine_->setFocus();
 }
 
 void frmClient::OnTreeItemClicked(QTreeWidgetItem* item) {
@@ -510,17 +464,8 @@ void frmClient::OnTreeItemClicked(QTreeWidgetItem* item) {
 
 void frmClient::SynchroniseTree(const ezLeafPtr& leaf) {
     lyBrowserObject* main = DefaultBrowserObject();
-    if (!leaf || !main || !main->SpineCurrent() || main->SpineCurrent() != treeSpine_) return;
-    QString key = leaf->Hidden() ? QStringLiteral("b") + QString::fromStdString(leaf->BranchID())
-                                 : QStringLiteral("l") + QString::fromStdString(leaf->ID());
-    QTreeWidgetItemIterator it(tvSpine_);
-    while (*it) {
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            tvSpine_->setCurrentItem(*it);
-            break;
-        }
-        ++it;
-    }
+    if (!leaf || !main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
+    tree_.Synchronise(leaf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,7 +501,6 @@ void frmClient::closeEvent(QCloseEvent* event) {
     layoutSet_.reset();
     currentLayout_ = nullptr;
     menuSettings_.reset();
-    treeSpine_ = nullptr;
     if (usgUsrSig* signature = CurrentUserSignature()) {
         try {
             signature->Save(&ui_);

@@ -23,6 +23,7 @@
 #include "layout/ly_frame_set.h"
 #include "layout/ly_layout_set.h"
 #include "ui/qt_user_interface.h"
+#include "ui/spine_tree.h"
 #include "ui/web_engine_pane.h"
 
 namespace folia::ui {
@@ -76,6 +77,9 @@ class frmClient : public QMainWindow {
 
     // The tree follows the pane's current leaf.
     void SynchroniseTree(const ezLeafPtr& leaf);
+    SpineTree& Tree() { return tree_; }
+    // Opens the tree to the depth of TOC button n.
+    void PressTOCButton(int n);
     // Milliseconds from StartProject to the first completed page of the default browser.
     qint64 FirstPageMilliseconds() const { return firstPageMs_; }
 
@@ -100,7 +104,6 @@ class frmClient : public QMainWindow {
     QFrame* NewFramePane(int index);
     int NewBrowserPane(QFrame* host, lyBrowserObject& browser);
     void WireBrowserObject(lyBrowserObject& browser);
-    void BuildTree(const ezSpine& spine);
     void OnTreeItemClicked(QTreeWidgetItem* item);
     void LoadMenuSettings(const std::string& path);
 
@@ -138,7 +141,7 @@ class frmClient : public QMainWindow {
     QTreeWidget* tvSpine_;
     frmJumpTo* jumpTo_;
     std::vector<QToolButton*> cmdTOC1_;
-    const ezSpine* treeSpine_ = nullptr;
+    SpineTree tree_;
     // Command bars.
     std::vector<std::pair<QAction*, std::string>> commandActions_;
     std::unique_ptr<tsBuiltInActionStates> actionStates_;

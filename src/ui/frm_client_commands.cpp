@@ -71,7 +71,13 @@ void frmClient::DoBuiltInAction(const std::string& code) {
             if (pane) pane->PrintPreview();
             break;
         case BuiltInOperation::ExecWB:
-            if (pane && dispatch.ExecWBCommand == 6) pane->Print();
+            if (pane) pane->ExecWB(dispatch.ExecWBCommand);
+            break;
+        case BuiltInOperation::FindOnPage:
+            if (pane) {
+                pane->FocusPane();
+                pane->ShowFind();
+            }
             break;
         case BuiltInOperation::Unrecognised:
             DebugLog("Action not found: " + code);

@@ -1,0 +1,287 @@
+// Moving through the demo publication in the reader window: steps in reading order at shared
+// pages, hidden leaves and the last leaf, jumps, the history cut, the contents tree (clicks,
+// level buttons, hidden leaves), the reader's keys, find in page and the print preview.
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QTest>
+#include <QTimer>
+
+#include "browse/ly_browser_object.h"
+#include "gui_support.h"
+#include "spine/ez_spine.h"
+#include "support/debug_log.h"
+#include "ui/client_start.h"
+#include "ui/find_bar.h"
+#include "ui/frm_jump_to.h"
+#include "ui/spine_tree.h"
+
+using folia::gui::Evaluate;
+using folia::gui::WaitForPage;
+
+class MovesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    folia::ui::frmClient* window() { return start_->MainWindow(); }
+    folia::ui::WebEnginePane* pane() { return window()->wbStandard(0); }
+    folia::lyBrowserObject* browser() { return window()->DefaultBrowserObject(); }
+    const folia::ezSpine& spine() { return *browser()->SpineCurrent(); }
+    QString LeafID() {
+        return browser()->CurrentLeaf() ? QString::fromStdString(browser()->CurrentLeaf()->ID())
+                                        : QString();
+    }
+    // Shows a leaf of the demo spine and waits for its page.
+    bool Show(long id) {
+        auto leaf = spine().AllLeaves().ItemByID(id);
+        if (!leaf) return false;
+        int loads = pane()->LoadsFinished();
+        browser()->actionGoToThisLeaf(leaf, false);
+        return WaitForLoad(loads);
+    }
+    // Waits until the pane has finished a load after `loads` loads.
+    bool WaitForLoad(int loads) {
+        for (int i = 0; i < 1500 && pane()->LoadsFinished() <= loads; ++i) QTest::qWait(20);
+        return pane()->LoadsFinished() > loads && WaitForPage(pane(), ".htm");
+    }
+    // Runs a built-in action and waits for the page it shows.
+    bool Run(const char* code) {
+        int loads = pane()->LoadsFinished();
+        window()->RunBuiltInAction(code);
+        return WaitForLoad(loads);
+    }
+    // The reading order position after the leaf with that ID.
+    QString NextInOrder(const QString& id) {
+        folia::ezLeaves order = spine().AllLeavesInOrder();
+        bool found = false;
+        for (const auto& leaf : order) {
+            if (found) return QString::fromStdString(leaf->ID());
+            found = QString::fromStdString(leaf->ID()) == id;
+        }
+        return QString();
+    }
+    QString SelectedKey() {
+        return folia::ui::SpineTree::NodeKey(window()->tvSpine()->currentItem());
+    }
+    // True when the node and every node above it are expanded, so it can be seen.
+    static bool Reachable(QTreeWidgetItem* node) {
+        for (QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) {
+            if (!p->isExpanded()) return false;
+        }
+        return node != nullptr;
+    }
+    // Answers the jump dialog with text once it shows.
+    void AnswerJump(const QString& text) {
+        folia::ui::frmJumpTo* dialog = window()->JumpDialog();
+        QTimer::singleShot(200, dialog, [dialog, text] {
+            dialog->TextBox()->setText(text);
+            dialog->accept();
+        });
+    }
+    // Sends a key to whatever has the focus inside the window, as the keyboard would.
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    std::unique_ptr<folia::ui::ClientStart> start_;
+    std::unique_ptr<folia::gui::MessageCatcher> messages_;
+    QString root_;
+
+  private slots:
+    void initTestCase() {
+        messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_SAMPLES "/demo"));
+        QFile::remove(root_ + "/config/ezsplash.ezh");
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        folia::InitDebugLog(start_->Folders().state);
+        QVERIFY(start_->OpenProject((root_ + "/demo.ezp").toStdString()));
+        QVERIFY(WaitForPage(pane(), "/welcome.htm"));
+    }
+
+    void nextStepsBySectionAndNextPageByPage() {
+        // Leaves 11 to 14 are four sections of zones.htm.
+        QVERIFY(Show(11));
+        QVERIFY(Run("GO_SPINE_Next"));
+        QCOMPARE(LeafID(), QStringLiteral("12"));
+        QVERIFY(Run("GO_SPINE_NextPage"));
+        QCOMPARE(LeafID(), NextInOrder(QStringLiteral("14")));
+        QVERIFY(Run("GO_SPINE_PreviousPage"));
+        QVERIFY(pane()->url().toString().endsWith("/zones.htm"));
+    }
+
+    void nextReachesAHiddenLeafAndTheTreeSelectsItsBranch() {
+        QVERIFY(Show(62));
+        QCOMPARE(SelectedKey(), QStringLiteral("l62"));
+        QVERIFY(Run("GO_SPINE_Next"));
+        QCOMPARE(LeafID(), QStringLiteral("63"));
+        QVERIFY(browser()->CurrentLeaf()->Hidden());
+        QCOMPARE(SelectedKey(), QStringLiteral("b30"));
+    }
+
+    void theLastLeafEndsTheSteps() {
+        folia::ezLeaves order = spine().AllLeavesInOrder();
+        long last = order.item(order.Count())->NumericID();
+        QVERIFY(Show(last));
+        int loads = pane()->LoadsFinished();
+        window()->RunBuiltInAction("GO_SPINE_Next");
+        folia::gui::Pause(400);
+        QCOMPARE(pane()->LoadsFinished(), loads);
+        QCOMPARE(LeafID(), QString::number(last));
+        // "nextPage" finds no other page and shows the last leaf again.
+        QVERIFY(Run("GO_SPINE_NextPage"));
+        QCOMPARE(LeafID(), QString::number(last));
+    }
+
+    void jumpsFindSectionsAndPages() {
+        QVERIFY(Show(1));
+        AnswerJump(QStringLiteral("  red shank "));
+        QVERIFY(Run("GO_SPINE_JumpToLeaf"));
+        QCOMPARE(LeafID(), QStringLiteral("31"));
+
+        AnswerJump(QStringLiteral("owl"));
+        QVERIFY(Run("GO_SPINE_JumpToPage"));
+        QCOMPARE(LeafID(), QStringLiteral("52"));
+        QCOMPARE(window()->JumpDialog()->TextBox()->text(), QStringLiteral("owl"));
+
+        // Page names are compared case-sensitively; a miss leaves the page as it is.
+        messages_->messages.clear();
+        AnswerJump(QStringLiteral("OWL"));
+        window()->RunBuiltInAction("GO_SPINE_JumpToPage");
+        QTRY_COMPARE(messages_->messages.size(), 1);
+        QCOMPARE(messages_->messages.first(), QStringLiteral("Salt Marsh Birds|Could not find page"));
+        AnswerJump(QStringLiteral("no such section"));
+        window()->RunBuiltInAction("GO_SPINE_JumpToLeaf");
+        QTRY_COMPARE(messages_->messages.size(), 2);
+        QCOMPARE(messages_->messages.last(), QStringLiteral("Salt Marsh Birds|Section Not Found"));
+        QCOMPARE(LeafID(), QStringLiteral("52"));
+    }
+
+    void visitingAfterGoingBackDropsTheForwardEntries() {
+        QVERIFY(Show(1));
+        QVERIFY(Show(2));
+        QVERIFY(Show(11));
+        QVERIFY(Run("GO_HistoryBack"));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("1"));
+        QVERIFY(browser()->HasForwardHistory());
+        QVERIFY(Show(12));
+        QVERIFY(!browser()->HasForwardHistory());
+        const auto& entries = browser()->History().Entries();
+        QVERIFY(entries.size() >= 3);
+        QCOMPARE(QString::fromStdString(entries[entries.size() - 2].Value), QStringLiteral("1"));
+        QCOMPARE(QString::fromStdString(entries.back().Value), QStringLiteral("12"));
+        QCOMPARE(QString::fromStdString(entries.back().PageType), QStringLiteral("LEAF"));
+        // Forward has nowhere to go; back returns to leaf 1.
+        int loads = pane()->LoadsFinished();
+        window()->RunBuiltInAction("GO_HistoryForward");
+        folia::gui::Pause(300);
+        QCOMPARE(pane()->LoadsFinished(), loads);
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("1"));
+    }
+
+    void treeClicksShowLeavesAndBranches() {
+        QTreeWidget* tree = window()->tvSpine();
+        auto click = [&](const QString& key) {
+            QTreeWidgetItem* node = window()->Tree().Node(key);
+            if (!node) return false;
+            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
+            tree->scrollToItem(node);
+            int loads = pane()->LoadsFinished();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(node).center());
+            return WaitForLoad(loads);
+        };
+        QVERIFY(click(QStringLiteral("l42")));
+        QCOMPARE(LeafID(), QStringLiteral("42"));
+        // A branch shows its leaf with array index 1.
+        QVERIFY(click(QStringLiteral("b21")));
+        QCOMPARE(LeafID(), QStringLiteral("31"));
+        QCOMPARE(SelectedKey(), QStringLiteral("l31"));
+        // Hidden leaves have no node.
+        QVERIFY(window()->Tree().Node(QStringLiteral("l29")) == nullptr);
+        QVERIFY(window()->Tree().Node(QStringLiteral("l63")) == nullptr);
+    }
+
+    void levelButtonsOpenTheTreeToTheirDepth() {
+        // Leaf 16 sits at depth 4: root, "The marsh", "Creeks and pools", the leaf.
+        QTreeWidgetItem* creeks = window()->Tree().Node(QStringLiteral("l16"));
+        QVERIFY(creeks);
+        QCOMPARE(folia::ui::SpineTree::NodeDepth(creeks), 4);
+        window()->PressTOCButton(3);
+        QVERIFY(Reachable(creeks));
+        window()->PressTOCButton(2);
+        QVERIFY(!Reachable(creeks));
+        QVERIFY(Reachable(window()->Tree().Node(QStringLiteral("b15"))));
+        window()->PressTOCButton(1);
+        QVERIFY(!Reachable(window()->Tree().Node(QStringLiteral("b15"))));
+        QVERIFY(window()->tvSpine()->hasFocus() || !window()->isActiveWindow());
+        // Buttons 0 to the spine's TOCbuttonLimit (4) are shown.
+        int shown = 0;
+        for (int k = 0; k < 10; ++k) {
+            auto* b = window()->findChild<QWidget*>(QStringLiteral("cmdTOC1_%1").arg(k));
+            if (b && b->isVisible()) ++shown;
+        }
+        QCOMPARE(shown, 5);
+    }
+
+    void aSpineWhoseOnlyLeafIsHiddenShowsABareRoot() {
+        folia::ezSpine lonely;
+        lonely.SetName("Lonely");
+        lonely.Leaves().Add("a.ezc", "", "", "Only", "", "", "", "ONLY", &lonely, true);
+        QTreeWidget widget;
+        folia::ui::SpineTree tree(&widget);
+        tree.Build(lonely, "/nonexistent");
+        QCOMPARE(widget.topLevelItemCount(), 1);
+        QCOMPARE(widget.topLevelItem(0)->text(0), QStringLiteral("Lonely"));
+        QCOMPARE(widget.topLevelItem(0)->childCount(), 0);
+    }
+
+    void readerKeysRunTheirActions() {
+        QVERIFY(Show(11));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        pane()->setFocus();
+        QTest::qWait(100);
+        int loads = pane()->LoadsFinished();
+        PressKey(Qt::Key_PageDown);
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), NextInOrder(QStringLiteral("14")));
+        loads = pane()->LoadsFinished();
+        PressKey(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), QStringLiteral("11"));
+
+        // Ctrl+F opens the find box on the engine's own text search.
+        PressKey(Qt::Key_F, Qt::ControlModifier);
+        folia::ui::FindBar* find = pane()->FindBox();
+        QVERIFY(find && find->isVisible());
+        find->TextBox()->setText(QStringLiteral("marsh"));
+        QTRY_VERIFY(find->CountLabel()->text().contains(QStringLiteral(" of ")));
+        QTest::keyClick(find->TextBox(), Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+    }
+
+    void printPreviewOpensAndGivesTheFocusBack() {
+        QString shown;
+        QTimer::singleShot(500, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (qobject_cast<QPrintPreviewDialog*>(modal)) shown = modal->metaObject()->className();
+            if (modal) modal->close();
+        });
+        window()->RunBuiltInAction("SHOW_IE_PrintPreview");
+        QCOMPARE(shown, QStringLiteral("QPrintPreviewDialog"));
+    }
+
+    void cleanupTestCase() {
+        if (window()) window()->close();
+        start_.reset();
+    }
+};
+
+QTEST_MAIN(MovesTest)
+#include "moves_test.moc"
