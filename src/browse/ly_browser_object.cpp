@@ -1,10 +1,15 @@
 #include "browse/ly_browser_object.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "browse/ezc_page_definitions.h"
+#include "browse/ly_full_text_host.h"
 #include "browse/ly_reading_order.h"
 #include "dbpages/ez_result_paging.h"
+#include "search/full_text_result_navigation.h"
+#include "search/full_text_search.h"
+#include "search/term_highlighter.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -74,7 +79,8 @@ lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeig
 lyBrowserObject::lyBrowserObject(std::shared_ptr<lyPageDefinitions> definitions, UserInterface& ui)
     : definitions_(std::move(definitions)),
       ui_(ui),
-      results_(std::make_unique<ezResultPaging>(static_cast<ezResultPane&>(*this), ui)) {
+      results_(std::make_unique<ezResultPaging>(static_cast<ezResultPane&>(*this), ui)),
+      fullTextHost_(std::make_unique<lyFullTextHost>(*this)) {
     DebugLog("lyBroswerObject initialized successfuly");
 }
 
@@ -316,6 +322,8 @@ void lyBrowserObject::RunLinkAction(const lyLinkElement& link, const std::string
                      " has no result number: " + link.ActionData);
         } else if (hooks_.gotoResultIndex) {
             hooks_.gotoResultIndex(*this, *index);
+        } else {
+            actionGotoResultIndex(*fullTextHost_, FullTextSearchComponent(), *index);
         }
     } else if (action == kActionExternalLink) {
         if (!IsExternalAddressAllowed(url)) {
@@ -405,7 +413,7 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
     if (scripted) {
         runtime_->DMRdocumentComplete(url);
     } else {
-        if (!project.ScrollSetDoNotUseCustom && pane_) pane_->SetBodyScroll(false);
+        if (!project.ScrollSetDoNotUseCustom) DestroyIEScrollBar();
         if (!actionFlag_ || spinePageFlag_) {
             spinePageFlag_ = false;
             LoadDefinitionBeside(url);
@@ -423,7 +431,13 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
         if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, currentLeaf_);
         if (hooks_.drawNotes) hooks_.drawNotes(*this);
         if (!project.TempFolder.empty()) CleanTempFolder(project.TempFolder, false);
+        // A leaf of a plain spine has its search terms marked in the live page.
+        if (markLivePage_) {
+            markLivePage_ = false;
+            if (hooks_.searchAndHighlight) hooks_.searchAndHighlight(*this);
+        }
     }
+    if (FullTextSearchComponent().FullTextResultsAvailable) ++ftsReturnCounter_;
 }
 
 void lyBrowserObject::LoadDefinitionBeside(const std::string& url) {
@@ -476,7 +490,6 @@ void lyBrowserObject::actionGoToEZCpage(const std::string& sEZCfileSpec, bool bO
 }
 
 void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) {
-    (void)highlight;  // term marking is done by the search when it shows a leaf
     if (!leaf) return;
     const ProjectSettings& project = CurrentProject();
     std::string file;
@@ -500,6 +513,9 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
         Tell("The page " + page + " of the leaf \"" + leaf->Name() + "\" does not exist.");
         return;
     }
+    bool enciphered = spine_ && spine_->Encrypted();
+    if (highlight && enciphered) MarkTermsInCopy(page);
+    markLivePage_ = highlight && !enciphered;
     pendingElement_ = leaf->PageElementID();
     currentLeaf_ = leaf;
     ignoreNextNav_ = true;
@@ -515,19 +531,83 @@ void lyBrowserObject::actionGoToSpineLeaf(const lyLinkElement& link) {
     if (!spine_ || spine_->FileName() != link.ActionData) {
         if (!spiSetupCurrent(link.ActionData)) return;
     }
-    ezLeafPtr leaf;
     const std::string& target = link.ActionData2;
-    if (target.find("-%-") != std::string::npos) {
-        auto id = ParseLong(target.size() > 3 ? target.substr(3) : std::string());
-        if (id) leaf = spine_->AllLeaves().ItemByID(*id);
-    } else {
-        leaf = spine_->LeafByKey(TrimBlanks(target));
-    }
+    ezLeafPtr leaf = LeafByReference(target);
     if (!leaf) {
         DebugLog("Leaf link " + link.ID + " finds no leaf " + target + " in " + link.ActionData);
         return;
     }
     actionGoToThisLeaf(leaf, false);
+}
+
+ezLeafPtr lyBrowserObject::LeafByReference(const std::string& reference) const {
+    if (!spine_) return nullptr;
+    if (reference.find("-%-") != std::string::npos) {
+        auto id = ParseLong(reference.size() > 3 ? reference.substr(3) : std::string());
+        return id ? spine_->AllLeaves().ItemByID(*id) : nullptr;
+    }
+    return spine_->LeafByKey(TrimBlanks(reference));
+}
+
+void lyBrowserObject::actionLoadSpineAndLeaf(const std::string& spineFileName,
+                                             const std::string& key) {
+    if (!spine_ || spine_->FilePath().empty()) return;
+    // Names stored on Windows may differ from the file in backslashes and letter case; both sides
+    // are resolved the same way, so a name of another folder is another spine.
+    std::string path;
+    try {
+        path = ResolvePublicationPath(CurrentProject().LibraryFolder, spineFileName);
+    } catch (const Error& e) {
+        DebugLog(e.what());
+        return;
+    }
+    if (FindCaseInsensitive(path) != FindCaseInsensitive(spine_->FilePath())) return;
+    ezLeafPtr leaf = spine_->LeafByKey(key);
+    if (!leaf) {
+        DebugLog("The spine " + spineFileName + " has no leaf with the key " + key);
+        return;
+    }
+    actionGoToThisLeaf(leaf, false);
+}
+
+void lyBrowserObject::MarkTermsInCopy(const std::string& page) {
+    // Only a deciphered copy in the temporary folder is ever rewritten, never the publication.
+    const std::string& temp = CurrentProject().TempFolder;
+    if (temp.empty() || !IsInsideFolder(temp, page)) {
+        DebugLog("The page " + page + " is not a deciphered copy, so its terms are not marked");
+        return;
+    }
+    const FullTextSearch& search = FullTextSearchComponent();
+    std::string text = search.sFTSlastCriteria;
+    bool wildcards = text.find_first_of("*?") != std::string::npos;
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; }, ' ');
+    int32_t mode = wildcards ? kMatchAnywhere : static_cast<int32_t>(search.Options.match);
+    try {
+        HighlightFileTerms(page, text, search.bFTSlastIgnoreCase, mode);
+    } catch (const Error& e) {
+        // The page is still shown, only without its terms marked.
+        DebugLog(e.what());
+    }
+}
+
+std::string lyBrowserObject::CurrentSpineFileName() const {
+    return spine_ ? spine_->FileName() : std::string();
+}
+
+bool lyBrowserObject::ShowResultLeaf(const std::string& leafReference) {
+    ezLeafPtr leaf = LeafByReference(leafReference);
+    if (!leaf) return false;
+    actionGoToThisLeaf(leaf, true);
+    return true;
+}
+
+FullTextResultHost& lyBrowserObject::FullTextHost() {
+    return *fullTextHost_;
+}
+
+long lyBrowserObject::LastResultIndex() const {
+    return fullTextHost_->lLastResultIndex;
 }
 
 void lyBrowserObject::actionJumpToLeaf() {
@@ -655,14 +735,27 @@ lyHistoryRevisits lyBrowserObject::Revisits() {
         actionGoToEZCpage(def, fromTemp);
     };
     r.fullTextResultsPage = hooks_.fullTextResultsPage;
+    if (!r.fullTextResultsPage) {
+        // Returning to the results page rebuilds it: the temporary folder is emptied after
+        // every page.
+        r.fullTextResultsPage = [this] {
+            std::string definition;
+            try {
+                definition = BuildResultsPage();
+            } catch (const Error& e) {
+                Tell(e.what());
+            }
+            if (!definition.empty()) ftsReturnCounter_ = 0;
+            return definition;
+        };
+    }
     return r;
 }
 
 bool lyBrowserObject::HistoryBack() {
     if (mode_ == lyBrowserMode::PlugIn) {
         if (!pane_) return false;
-        ignoreNextNav_ = true;
-        pane_->GoBack();
+        GoBack();
         return true;
     }
     return history_.Back(Revisits());
@@ -671,8 +764,7 @@ bool lyBrowserObject::HistoryBack() {
 bool lyBrowserObject::HistoryForward() {
     if (mode_ == lyBrowserMode::PlugIn) {
         if (!pane_) return false;
-        ignoreNextNav_ = true;
-        pane_->GoForward();
+        GoForward();
         return true;
     }
     return history_.Forward(Revisits());
@@ -684,27 +776,6 @@ bool lyBrowserObject::HasHistory() const {
 
 bool lyBrowserObject::HasForwardHistory() const {
     return mode_ == lyBrowserMode::PlugIn || history_.HasForwardHistory();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Custom scroll bar
-
-void lyBrowserObject::initScrollFunctions() {
-    scrollBusy_ = true;
-    if (CurrentProject().ScrollSetDoNotUseCustom || !pane_) return;
-    pane_->SetScrollBar(false, 0, 0);
-    auto metrics = pane_->ReadScrollMetrics();
-    if (metrics) {
-        lyScrollRange range =
-            ScrollBarRange(metrics->scrollHeight, metrics->scrollTop, pane_->ViewHeight());
-        pane_->SetScrollBar(range.enabled, range.maximum, range.value);
-    }
-    scrollBusy_ = false;
-}
-
-void lyBrowserObject::ScrollBroswer(long value) {
-    if (scrollBusy_ || !pane_) return;
-    pane_->SetScrollTop(value * 100);
 }
 
 }  // namespace folia

@@ -11,7 +11,9 @@
 #include "browse/ly_history.h"
 #include "browse/ly_jump_dialog.h"
 #include "browse/ly_page_definition.h"
+#include "browse/ly_window_commands.h"
 #include "browse/pane.h"
+#include "commands/built_in_actions.h"
 #include "dbpages/ez_result_pane.h"
 #include "layout/ly_frame.h"
 #include "spine/ez_leaf.h"
@@ -23,6 +25,8 @@ class ezResultPaging;
 class UserInterface;
 struct ProjectSettings;
 class lyBrowserObject;
+class lyFullTextHost;
+class FullTextResultHost;
 
 enum class lyBrowserMode { Standard, ScriptedRuntime, PlugIn };
 
@@ -67,6 +71,9 @@ struct lyBrowserHooks {
     std::function<std::string()> fullTextResultsPage;
     // Creates the scripted-page runtime for a publication with a "dmrroot" folder.
     std::function<std::unique_ptr<lyScriptedRuntime>(lyBrowserObject&)> createRuntime;
+    // Marks the last search's words in the live page after a leaf of a plain (not enciphered)
+    // spine, asked for with term marking, has loaded.
+    std::function<void(lyBrowserObject&)> searchAndHighlight;
 };
 
 // The link actions of custom link elements.
@@ -129,9 +136,15 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Opens a "Browser" frame's default page as a database page and marks the object launched.
     void OpenFramePage(const std::string& defaultPage);
 
-    // Shows a leaf (no term highlighting in this build) and follows a leaf link.
+    // Shows a leaf. With highlight, the last search's terms are marked: in the deciphered copy
+    // of an enciphered spine's page before it is shown, or in the live page of a plain spine
+    // (Hooks().searchAndHighlight) after it has loaded.
     void actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight);
     void actionGoToSpineLeaf(const lyLinkElement& link);
+    // Shows the leaf with that key when spineFileName names the current spine's file (the
+    // name is resolved in the library folder as publication paths are, so "\" and letter case
+    // as stored on Windows match); otherwise nothing happens.
+    void actionLoadSpineAndLeaf(const std::string& spineFileName, const std::string& key);
     // Ask the reader for a section (by key) or a page (part of its page name) and show it.
     void actionJumpToLeaf();
     void actionJumpToPage();
@@ -152,9 +165,49 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void InspectHistory() const { history_.InspectHistory(); }
     lyHistory& History() { return history_; }
 
+    // Runs a built-in action code (busy pointer meanwhile). Unknown codes do nothing; a
+    // failure of the operation is written to the debug log, never shown.
+    void DoBuiltInAction(const std::string& code);
+    // The window's part of the built-in actions; without one those codes do nothing.
+    void SetWindowCommands(lyWindowCommands* commands) { windowCommands_ = commands; }
+    lyWindowCommands* WindowCommands() const { return windowCommands_; }
+    // The pane's print preview; the focus goes back to the pane afterwards.
+    void PrintPreview();
+
+    // The engine's own history. While full-text results exist, GoBack returns to the results
+    // page when the return counter comes down to 1.
+    void GoBack();
+    void GoForward();
+    // Page loads since the full-text results page was shown (while results exist).
+    long FullTextReturnCounter() const { return ftsReturnCounter_; }
+    long EngineHistoryDepth() const { return engineHistoryDepth_; }
+
     // Custom scroll bar of the pane.
     void initScrollFunctions();
     void ScrollBroswer(long value);
+    bool ScrollBusy() const { return scrollBusy_; }
+    // Shows or hides the engine's own scroll bar; DestroyIEScrollBar hides it.
+    void ShowScrollBar(bool show);
+    void DestroyIEScrollBar();
+
+    // Scroll sets: what the pane's up and down buttons jump by (0 page, 1 section, 2 search
+    // result). DoScrollSet asks the chooser beside the pane's chooser button.
+    long ScrollSet() const { return scrollSet_; }
+    void SetScrollSetChooser(lyScrollSetChooser* chooser) { scrollSetChooser_ = chooser; }
+    void DoScrollSet();
+    void DoScrollSetUp();
+    void DoScrollSetDown();
+
+    // The object as the full-text result walk sees it (actionGotoResultIndex and the next and
+    // previous result): results open leaves of the current spine with their terms marked.
+    FullTextResultHost& FullTextHost();
+    // The full-text result shown last (lLastResultIndex), -1 before the first.
+    long LastResultIndex() const;
+    // FileName of the current spine ("" without one).
+    std::string CurrentSpineFileName() const;
+    // Shows the leaf of the current spine with that reference ("-%-" and its ID, or its key)
+    // with term marking; false when the spine has no such leaf.
+    bool ShowResultLeaf(const std::string& leafReference);
 
     // State.
     bool Launched() const { return launched_; }
@@ -204,11 +257,23 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void Tell(const std::string& message);
     void RecordHistory(const std::string& value, const std::string& pageType);
     lyHistoryRevisits Revisits();
+    // A leaf of the current spine by link target: "-%-" and its ID, or its key.
+    ezLeafPtr LeafByReference(const std::string& reference) const;
+    // Marks the last search's terms in the deciphered copy of an enciphered spine's page.
+    void MarkTermsInCopy(const std::string& page);
+    // Builds the full-text results page in the temporary folder; "" when there are no results.
+    std::string BuildResultsPage();
+    // Builds and shows the full-text results page.
+    void ShowFullTextResultsPage();
+    void RunBuiltInOperation(const std::string& code, const BuiltInDispatch& dispatch);
+    void RunDatabasePaging(BuiltInOperation operation);
 
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;
     Pane* pane_ = nullptr;
     lyJumpDialog* jumpDialog_ = nullptr;
+    lyWindowCommands* windowCommands_ = nullptr;
+    lyScrollSetChooser* scrollSetChooser_ = nullptr;
     lyBrowserHooks hooks_;
 
     bool inUse_ = false;
@@ -221,6 +286,10 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     bool leafLoadMarker_ = false;
     long navigationsIssued_ = 0;
     bool scrollBusy_ = true;
+    long scrollSet_ = 0;
+    bool markLivePage_ = false;
+    long ftsReturnCounter_ = 0;
+    long engineHistoryDepth_ = 0;
     lyBrowserMode mode_ = lyBrowserMode::Standard;
     std::unique_ptr<ezSpine> spine_;
     ezLeafPtr currentLeaf_;
@@ -233,6 +302,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
     std::unique_ptr<ezResultPaging> results_;
+    std::unique_ptr<lyFullTextHost> fullTextHost_;
     lyHistory history_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

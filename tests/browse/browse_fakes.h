@@ -3,12 +3,17 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "browse/ly_browser_object.h"
 #include "browse/ly_page_definition.h"
+#include "browse/ly_window_commands.h"
 #include "browse/pane.h"
+#include "startup/project_settings.h"
+#include "support/error.h"
+#include "support/files.h"
 
 namespace folia::test {
 
@@ -53,9 +58,13 @@ class FakePane : public Pane {
     }
     long ViewHeight() const override { return viewHeight; }
     void Print() override { commands.push_back(6); }
-    void PrintPreview() override { commands.push_back(7); }
+    void PrintPreview() override {
+        commands.push_back(7);
+        if (previewFails) throw std::runtime_error("no printer");
+    }
     bool ExecWB(int command) override {
         commands.push_back(command);
+        if (command == failingCommand) throw Error("the command failed", 42, "pane");
         return true;
     }
     void FocusPane() override { ++focused; }
@@ -81,6 +90,57 @@ class FakePane : public Pane {
     std::vector<int> commands;  // browser commands run (7 for the print preview)
     int focused = 0;
     int finds = 0;
+    bool previewFails = false;  // the print preview throws
+    int failingCommand = 0;     // ExecWB of this command throws folia::Error 42 from "pane"
+};
+
+// Records what the built-in actions ask of the window.
+class FakeWindowCommands : public lyWindowCommands {
+  public:
+    void StartQuitTimer() override { Call("quit"); }
+    void ShowAbout() override { Call("about"); }
+    void ShowFullTextSearch() override { Call("search"); }
+    void tsSwitchToolbarPosition() override { Call("position"); }
+    void tsSwitchToolbarHide() override { Call("hide"); }
+
+    std::vector<std::string> calls;
+    bool fails = false;  // every command throws std::runtime_error
+
+  private:
+    void Call(const std::string& what) {
+        calls.push_back(what);
+        if (fails) throw std::runtime_error("window gone");
+    }
+};
+
+// Answers the scroll set chooser with `answer` and notes how it was asked.
+class FakeScrollSetChooser : public lyScrollSetChooser {
+  public:
+    long zelGetScrollSet(long currentScrollSet, long top, long left) override {
+        asked.push_back(std::to_string(currentScrollSet) + "@" + std::to_string(top) + "," +
+                        std::to_string(left));
+        return answer;
+    }
+    void ChooserPosition(int assocBrowserControlIndex, long& top, long& left) override {
+        top = 100 * assocBrowserControlIndex;
+        left = 7;
+    }
+    long answer = 0;
+    std::vector<std::string> asked;
+};
+
+// Answers the jump dialog from a list and notes how it was asked.
+class FakeJumpDialog : public lyJumpDialog {
+  public:
+    std::string zelShow(const std::string& title, const std::string& label,
+                        const std::string& defaultText) override {
+        asked.push_back(title + "|" + label + "|" + defaultText);
+        std::string answer = answers.empty() ? std::string() : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<std::string> answers;
+    std::vector<std::string> asked;
 };
 
 struct FakeDefinitionData {
@@ -132,6 +192,22 @@ class FakeDefinitions : public lyPageDefinitions {
     std::vector<std::string> opened;
 };
 
+// Makes the project "Demo" with its library and temporary folders under root current, starting
+// with startupFile; its search page is search.ezc.
+inline ProjectSettings UseTestProject(const std::string& root, const std::string& startupFile) {
+    ProjectSettings project;
+    project.Name = "Demo";
+    project.RootFolder = root;
+    project.LibraryFolder = root + "/library";
+    project.TempFolder = root + "/tempfiles";
+    project.StartupFile = startupFile;
+    project.SearchPage = "search.ezc";
+    CreateFolder(project.LibraryFolder);
+    CreateFolder(project.TempFolder);
+    SetCurrentProject(project);
+    return project;
+}
+
 // One leaf of a spine file, its pages in the "pages" folder.
 struct SpineLeaf {
     int id;
@@ -142,9 +218,11 @@ struct SpineLeaf {
     std::string elementId = "sec";
 };
 
-// A spine file named "Book" holding the leaves in this order.
-inline std::string SpineXml(const std::vector<SpineLeaf>& leaves) {
-    std::string xml = "<ezSpineNormal><ezsName>Book</ezsName><ezsLeaves>";
+// A spine file named "Book" holding the leaves in this order; its pages are stored enciphered
+// when `enciphered`.
+inline std::string SpineXml(const std::vector<SpineLeaf>& leaves, bool enciphered = false) {
+    std::string xml = "<ezSpineNormal><ezsName>Book</ezsName><ezsEnc>" +
+                      std::string(enciphered ? "True" : "False") + "</ezsEnc><ezsLeaves>";
     for (const auto& l : leaves) {
         std::string id = std::to_string(l.id);
         xml += "<ezLeaf><ezLeafArrayIndex>" + id + "</ezLeafArrayIndex><ezLeafID>" + id +

@@ -26,18 +26,9 @@ struct ResultsCall {
 class BrowserObjectTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        lib = dir.path() + "/library";
-        temp = dir.path() + "/tempfiles";
-        CreateFolder(lib);
-        CreateFolder(temp);
-        ProjectSettings project;
-        project.Name = "Demo";
-        project.RootFolder = dir.path();
-        project.LibraryFolder = lib;
-        project.TempFolder = temp;
-        project.StartupFile = "home.ezc";
-        project.SearchPage = "search.ezc";
-        SetCurrentProject(project);
+        ProjectSettings project = UseTestProject(dir.path(), "home.ezc");
+        lib = project.LibraryFolder;
+        temp = project.TempFolder;
 
         definitions = std::make_shared<FakeDefinitions>();
         browser = std::make_unique<lyBrowserObject>(definitions, ui);
@@ -334,7 +325,8 @@ TEST_F(BrowserObjectTest, CompletionFinishesThePage) {
     browser->NavigateComplete(page);
     EXPECT_EQ(pane.scrolledTo, std::vector<std::string>{"sec2"});
     EXPECT_TRUE(browser->PendingElement().empty());
-    EXPECT_EQ(pane.bodyScroll, std::vector<bool>{false});
+    // Hidden after the load and again when the scroll bar is set up.
+    EXPECT_EQ(pane.bodyScroll, (std::vector<bool>{false, false}));
     EXPECT_EQ(calls, (std::vector<std::string>{"tree", "notes"}));
     EXPECT_TRUE(FileExists(temp + "/Demo.css"));
     EXPECT_FALSE(FileExists(temp + "/copy.htm"));
@@ -533,20 +525,6 @@ TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {
     EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
     ReadingOrderCache().Clear();
 }
-
-// Answers the jump dialog from a list and notes how it was asked.
-class FakeJumpDialog : public lyJumpDialog {
-  public:
-    std::string zelShow(const std::string& title, const std::string& label,
-                        const std::string& defaultText) override {
-        asked.push_back(title + "|" + label + "|" + defaultText);
-        std::string answer = answers.empty() ? std::string() : answers.front();
-        if (!answers.empty()) answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<std::string> answers;
-    std::vector<std::string> asked;
-};
 
 TEST_F(BrowserObjectTest, JumpsFindSectionsByKeyAndPagesByName) {
     dir.Write("library/book.ezs", SpineXml({{1, "INTRO", "intro.ezc", false, true},

@@ -1,0 +1,91 @@
+// The browser object's custom scroll bar and scroll sets: what the up and down buttons beside
+// the pane jump by.
+
+#include "browse/ly_browser_object.h"
+#include "browse/ly_full_text_host.h"
+#include "search/full_text_result_navigation.h"
+#include "search/full_text_search.h"
+#include "startup/project_settings.h"
+
+namespace folia {
+
+namespace {
+
+constexpr long kScrollByPage = 0;
+constexpr long kScrollBySection = 1;
+constexpr long kScrollBySearchResult = 2;
+
+}  // namespace
+
+void lyBrowserObject::initScrollFunctions() {
+    scrollBusy_ = true;
+    // With the engine's own scroll bar kept, the pane's bar stays unused (and the flag set).
+    if (CurrentProject().ScrollSetDoNotUseCustom || !pane_) return;
+    pane_->SetScrollBar(false, 0, 0);
+    auto metrics = pane_->ReadScrollMetrics();
+    if (metrics) {
+        pane_->SetBodyScroll(false);
+        lyScrollRange range =
+            ScrollBarRange(metrics->scrollHeight, metrics->scrollTop, pane_->ViewHeight());
+        pane_->SetScrollBar(range.enabled, range.maximum, range.value);
+    }
+    scrollBusy_ = false;
+}
+
+void lyBrowserObject::ScrollBroswer(long value) {
+    if (scrollBusy_ || !pane_) return;
+    pane_->SetScrollTop(value * 100);
+    pane_->FocusPane();
+}
+
+void lyBrowserObject::ShowScrollBar(bool show) {
+    if (pane_) pane_->SetBodyScroll(show);
+}
+
+void lyBrowserObject::DestroyIEScrollBar() {
+    // The pane leaves a document without a BODY alone.
+    if (pane_) pane_->SetBodyScroll(false);
+}
+
+void lyBrowserObject::DoScrollSet() {
+    if (!scrollSetChooser_) return;
+    long top = 0;
+    long left = 0;
+    scrollSetChooser_->ChooserPosition(assocIndex_, top, left);
+    long chosen = scrollSetChooser_->zelGetScrollSet(scrollSet_, top, left);
+    if (chosen >= kScrollByPage && chosen <= kScrollBySearchResult) scrollSet_ = chosen;
+}
+
+void lyBrowserObject::DoScrollSetUp() {
+    switch (scrollSet_) {
+        case kScrollByPage:
+            actionMoveInSpine("prevPage");
+            break;
+        case kScrollBySection:
+            actionMoveInSpine("prev");
+            break;
+        case kScrollBySearchResult:
+            actionGotoPreviousFullTextResult(*fullTextHost_, FullTextSearchComponent());
+            break;
+        default:
+            break;
+    }
+}
+
+void lyBrowserObject::DoScrollSetDown() {
+    switch (scrollSet_) {
+        case kScrollByPage:
+            actionMoveInSpine("nextPage");
+            break;
+        case kScrollBySection:
+            actionMoveInSpine("next");
+            break;
+        case kScrollBySearchResult:
+            actionGotoNextFullTextResult(*fullTextHost_, FullTextSearchComponent());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace folia
