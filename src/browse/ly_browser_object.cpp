@@ -105,7 +105,14 @@ void lyBrowserObject::ShowGeneratedPage(const std::string& path) {
     NavigatePane(path);
 }
 
-lyBrowserObject::~lyBrowserObject() = default;
+lyBrowserObject::~lyBrowserObject() {
+    ForgetReadingOrderOf(spine_.get());
+}
+
+void lyBrowserObject::ForgetReadingOrderOf(const ezSpine* spine) {
+    // The cached order holds the leaves of one spine: it cannot outlive that spine.
+    if (spine && ReadingOrderCache().Source() == spine) ReadingOrderCache().Clear();
+}
 
 void lyBrowserObject::Tell(const std::string& message) {
     DebugLog(message);
@@ -178,9 +185,11 @@ bool lyBrowserObject::spiSetupCurrent(const std::string& fileName) {
         spine->Load(path);
     } catch (const Error& e) {
         Tell(e.what());
+        ForgetReadingOrderOf(spine_.get());
         spine_ = std::move(spine);
         return false;
     }
+    ForgetReadingOrderOf(spine_.get());
     spine_ = std::move(spine);
     return true;
 }
@@ -656,10 +665,7 @@ void lyBrowserObject::actionMoveInSpine(const std::string& direction) {
         return;
     }
     lyReadingOrder& order = ReadingOrderCache();
-    if (!order.Built()) {
-        const ezSpine* source = currentLeaf_->ParentSpine();
-        order.Build(source ? *source : *spine_);
-    }
+    if (!order.Built()) order.Build(*spine_);
     ezLeafPtr target = order.Step(currentLeaf_->NumericID(), currentLeaf_->PageName(), direction);
     if (target) actionGoToThisLeaf(target, false);
 }

@@ -255,6 +255,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
                                                const std::string& property) override;
     void NavigateSelfStarted(const std::string& path) override;
     void Tell(const std::string& message);
+    // Clears the program's reading order when it was built from this spine.
+    static void ForgetReadingOrderOf(const ezSpine* spine);
     void RecordHistory(const std::string& value, const std::string& pageType);
     lyHistoryRevisits Revisits();
     // A leaf of the current spine by link target: "-%-" and its ID, or its key.

@@ -26,11 +26,13 @@ void lyReadingOrder::Build(const ezSpine& spine) {
     for (long i = 1; i < count; ++i) {
         prevOtherPage_[i] = page(i - 1) != page(i) ? i - 1 : prevOtherPage_[i - 1];
     }
+    source_ = &spine;
     built_ = true;
 }
 
 void lyReadingOrder::Clear() {
     built_ = false;
+    source_ = nullptr;
     leaves_.clear();
     positionByID_.clear();
     nextOtherPage_.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The reading order of the spine's leaves, built once on the first step to a neighbouring leaf
-// and kept for the rest of the run. Building numbers every leaf's TempIndex in reading order;
-// hidden leaves are included.
+// and kept while its spine is loaded. Building numbers every leaf's TempIndex in reading order;
+// hidden leaves are included. When the spine it was built from is replaced by another, the
+// order is forgotten and built again from the new spine on the next step.
 
 #include <string>
 #include <unordered_map>
@@ -18,8 +19,10 @@ class lyReadingOrder {
     bool Built() const { return built_; }
     // Takes the spine's AllLeavesInOrder; does nothing once built.
     void Build(const ezSpine& spine);
-    // Forgets the order (a new run).
+    // Forgets the order (a new run, or its spine is going away).
     void Clear();
+    // The spine the order was built from (nullptr when not built).
+    const ezSpine* Source() const { return source_; }
 
     // The leaf a step in the direction "next", "prev", "nextPage" or "prevPage" from the leaf
     // with this numeric ID and page name leads to; nullptr when the leaf is not in the order,
@@ -31,6 +34,7 @@ class lyReadingOrder {
 
   private:
     bool built_ = false;
+    const ezSpine* source_ = nullptr;
     std::vector<ezLeafPtr> leaves_;
     std::unordered_map<long, size_t> positionByID_;
     // For each position, the nearest position after (before) it with another page name, or -1.

@@ -526,6 +526,33 @@ TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {
     ReadingOrderCache().Clear();
 }
 
+TEST_F(BrowserObjectTest, StepsFollowTheSpineALeafLinkMadeCurrent) {
+    dir.Write("library/book.ezs", SpineXml({{1, "A", "a.ezc", false, true}, {2, "B", "b.ezc"}}));
+    dir.Write("library/other.ezs", SpineXml({{1, "X", "x.ezc", false, true}, {2, "Y", "y.ezc"}}));
+    AddPage("pages/a");
+    std::string b = AddPage("pages/b");
+    AddPage("pages/x");
+    std::string y = AddPage("pages/y");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    ReadingOrderCache().Clear();
+
+    browser->LaunchProject();
+    browser->actionMoveInSpine("next");
+    EXPECT_EQ(pane.navigations.back(), b);
+    lyLinkElement link;
+    link.ActionData = "other.ezs";
+    link.ActionData2 = "-%-1";
+    browser->actionGoToSpineLeaf(link);
+    ASSERT_EQ(browser->CurrentLeaf()->Name(), "X");
+    // The order of the first spine went with it: the step follows the other spine.
+    browser->actionMoveInSpine("next");
+    EXPECT_EQ(pane.navigations.back(), y);
+    EXPECT_EQ(ReadingOrderCache().Source(), browser->SpineCurrent());
+    ReadingOrderCache().Clear();
+}
+
 TEST_F(BrowserObjectTest, JumpsFindSectionsByKeyAndPagesByName) {
     dir.Write("library/book.ezs", SpineXml({{1, "INTRO", "intro.ezc", false, true},
                                             {2, "TWO", "chapa1.ezc"},
