@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "browse/ly_browser_object.h"
 #include "commands/built_in_actions.h"
 #include "commands/ts_menu_settings.h"
+#include "commands/ts_toolbar_state.h"
 #include "layout/ly_frame_set.h"
 #include "layout/ly_layout_set.h"
 #include "ui/qt_user_interface.h"
@@ -29,6 +31,7 @@
 namespace folia::ui {
 
 class frmJumpTo;
+class tsCommandBars;
 
 class frmClient : public QMainWindow {
     Q_OBJECT
@@ -70,6 +73,14 @@ class frmClient : public QMainWindow {
     frmJumpTo* JumpDialog() const { return jumpTo_; }
     QTabBar* tabLayouts() const { return tabLayouts_; }
     QToolBar* Toolbar() const { return toolbar_; }
+    // Command bars (frm_client_toolbar.cpp): the toggles of "DO_ShowHideToolbar" and
+    // "DO_ChangeToolbarPosition". Each writes the marker files, starts a fresh reader and closes.
+    void tsSwitchToolbarHide();
+    void tsSwitchToolbarPosition();
+    // Replaces the start of a fresh reader (tests); the function returns false when it fails.
+    void SetRestartHook(std::function<bool()> hook) { restart_ = std::move(hook); }
+    tsCommandBars* CommandBars() const { return commandBars_; }
+    const tsToolbarState& ToolbarState() const { return toolbarState_; }
     QTimer& tmrQuit() { return tmrQuit_; }
     // Runs a menu entry or toolbar button by its key ("t" item "m" menu).
     void RunMenuKey(const std::string& key) { RunMenuItem(key); }
@@ -111,6 +122,8 @@ class frmClient : public QMainWindow {
     void BuildCommandBars();
     // Refreshes the enabled state of the toolbar buttons after every completed navigation.
     void EnableDisableButtons();
+    // Writes the marker files of the new state, starts a fresh reader and closes this window.
+    void tsShowHideToolbar(const tsToolbarState& next);
 
     // Commands (frm_client_commands.cpp).
     void RunMenuItem(const std::string& key);
@@ -143,7 +156,10 @@ class frmClient : public QMainWindow {
     std::vector<QToolButton*> cmdTOC1_;
     SpineTree tree_;
     // Command bars.
-    std::vector<std::pair<QAction*, std::string>> commandActions_;
+    tsCommandBars* commandBars_ = nullptr;
+    tsToolbarState toolbarState_;
+    std::function<bool()> restart_;
+    bool workAreaDrawQueued_ = false;
     std::unique_ptr<tsBuiltInActionStates> actionStates_;
     QTimer tmrQuit_;
     QElapsedTimer startClock_;

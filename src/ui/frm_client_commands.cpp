@@ -79,6 +79,12 @@ void frmClient::DoBuiltInAction(const std::string& code) {
                 pane->ShowFind();
             }
             break;
+        case BuiltInOperation::ShowHideToolbar:
+            tsSwitchToolbarHide();
+            break;
+        case BuiltInOperation::ChangeToolbarPosition:
+            tsSwitchToolbarPosition();
+            break;
         case BuiltInOperation::Unrecognised:
             DebugLog("Action not found: " + code);
             break;

@@ -1,14 +1,25 @@
 // The main window's command bars: the menu bar and the toolbar built from the menu settings,
-// the toolbar buttons' states, and the work area left beside them.
+// the toolbar buttons' states, the toolbar's hidden flag and position (kept across restarts by
+// marker files), and the work area left beside the bars.
 
+#include <QCoreApplication>
 #include <QMenuBar>
+#include <QProcess>
 
-#include "commands/menu_item_key.h"
+#include "commands/toolbar_images.h"
 #include "commands/ts_run_menu_item.h"
+#include "commands/ts_toolbar_plan.h"
+#include "commands/ts_toolbar_work_area.h"
 #include "dbpages/ez_result_paging.h"
 #include "dbpages/ezdb_sources.h"
 #include "startup/project_settings.h"
+#include "startup/startup_flags.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+#include "support/user_folders.h"
 #include "ui/frm_client.h"
+#include "ui/ts_command_bars.h"
+#include "ui/twips.h"
 
 namespace folia::ui {
 
@@ -35,10 +46,16 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
     lyBrowserObject* browser_;
 };
 
+// A fresh reader with the arguments of this one.
+bool StartNewInstance() {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   QCoreApplication::arguments().mid(1));
+}
+
 }  // namespace
 
 void frmClient::EnableDisableButtons() {
-    if (!menuSettings_ || commandActions_.empty()) return;
+    if (!menuSettings_ || !commandBars_ || commandBars_->Buttons().empty()) return;
     if (!actionStates_) {
         const ProjectSettings& project = CurrentProject();
         actionStates_ =
@@ -46,50 +63,106 @@ void frmClient::EnableDisableButtons() {
     }
     lyBrowserObject* main = DefaultBrowserObject();
     WindowStateSources sources(main);
-    for (auto& [action, key] : commandActions_) {
-        tsButtonState state = ButtonState(*menuSettings_, key, *actionStates_, sources);
-        if (state.Touched) action->setEnabled(state.Enabled);
+    for (tsCommandBars::Button& button : commandBars_->Buttons()) {
+        tsButtonState state = ButtonState(*menuSettings_, button.key, *actionStates_, sources);
+        if (!state.Touched) continue;
+        button.action->setEnabled(state.Enabled);
+        // An enabled button shows its ENABLED picture again (the icon's normal mode).
+        if (state.SetEnabledImage) button.action->setIcon(button.icon);
     }
 }
 
 void frmClient::BuildCommandBars() {
-    menuBar()->clear();
-    toolbar_->clear();
-    commandActions_.clear();
-    if (!menuSettings_ || !menuSettings_->GetShow()) return;
-    // Buttons show their captions; button images belong to the toolbar presentation.
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const tsMenu& menu : menuSettings_->Menus()) {
-        QMenu* top = nullptr;
-        if (menu.Show) top = menuBar()->addMenu(QString::fromStdString(menu.Name));
-        for (const auto& entry : menu.MenuItems().itemsInOrder()) {
-            if (top && entry.ShowOnMenu) {
-                std::string key = MenuItemKey('i', entry.ID, menu.ID);
-                QAction* a = top->addAction(QString::fromStdString(entry.Name));
-                connect(a, &QAction::triggered, this, [this, key] { RunMenuItem(key); });
-            }
-            if (entry.ShowOnToolbar) {
-                std::string key = MenuItemKey('t', entry.ID, menu.ID);
-                std::string caption = entry.ToolBarText.empty() ? entry.Name : entry.ToolBarText;
-                QAction* a = toolbar_->addAction(QString::fromStdString(caption));
-                a->setToolTip(QString::fromStdString(entry.ToolTipText));
-                a->setObjectName(QString::fromStdString(key));
-                connect(a, &QAction::triggered, this, [this, key] { RunMenuItem(key); });
-                commandActions_.emplace_back(a, key);
-            }
-        }
+    if (!commandBars_) {
+        commandBars_ = new tsCommandBars(
+            *this, *toolbar_, [this](const std::string& key) { RunMenuItem(key); },
+            [this]() -> const tsMenuSettings* { return menuSettings_.get(); });
     }
+    if (!menuSettings_) return;
+    const ProjectSettings& project = CurrentProject();
+    toolbarState_ = tsGetSettings(UserFolders::FromEnvironment(), menuSettings_->Position);
+    menuSettings_->Position = toolbarState_.Position;
+    // The scripted runtime does not choose a language folder: pictures of a course come from
+    // its dmrroot folder itself.
+    commandBars_->LoadImages(
+        tsToolbarImageFolder(project.LibraryFolder, project.ConfigFolder, std::string()),
+        QColor(std::clamp(menuSettings_->MaskRed, 0, 255),
+               std::clamp(menuSettings_->MaskGreen, 0, 255),
+               std::clamp(menuSettings_->MaskBlue, 0, 255)));
+    commandBars_->Build(*menuSettings_, toolbarState_, CurrentStartupFlags().PlainToolbarFile,
+                        project.ConfigFolder);
     EnableDisableButtons();
+}
+
+void frmClient::tsSwitchToolbarHide() {
+    tsToolbarState next = toolbarState_;
+    folia::tsSwitchToolbarHide(next);
+    tsShowHideToolbar(next);
+}
+
+void frmClient::tsSwitchToolbarPosition() {
+    tsToolbarState next = toolbarState_;
+    folia::tsSwitchToolbarPosition(next);
+    tsShowHideToolbar(next);
+}
+
+void frmClient::tsShowHideToolbar(const tsToolbarState& next) {
+    try {
+        tsWriteToolbarMarkers(UserFolders::FromEnvironment(), next);
+    } catch (const Error& e) {
+        ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        return;
+    }
+    toolbarState_ = next;
+    if (menuSettings_) menuSettings_->Position = next.Position;
+    // The new presentation takes effect in a fresh reader; this one closes.
+    if (!(restart_ ? restart_() : StartNewInstance())) {
+        ui_.ShowMessage(
+            "The reader could not be started again; the toolbar changes when it is "
+            "next started.",
+            kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        return;
+    }
+    // Closed from the quit timer, once the command that asked for it has returned.
+    tmrQuit_.start();
 }
 
 void frmClient::PlaceWorkArea() {
     if (isMinimized()) return;
-    int width = host_->width();
-    int height = host_->height();
-    int tabHeight = tabLayouts_->isVisibleTo(this) ? tabLayouts_->sizeHint().height() : 0;
-    frpTop_->setGeometry(0, 0, width, std::max(0, height - tabHeight));
-    tabLayouts_->setGeometry(0, height - tabHeight, width, tabHeight);
-    drawCurrentLayout();
+    // The toolbar lies where Qt docked it, outside the central widget: the window's inside is the
+    // central widget together with the toolbar's band or side host, and the work area's
+    // coordinates start at the central widget's corner.
+    const Qt::ToolBarArea area =
+        toolbar_->isVisibleTo(this) ? toolBarArea(toolbar_) : Qt::NoToolBarArea;
+    const bool band = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    const bool side = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
+    const std::string& position = toolbarState_.Position;
+    tsWorkAreaInput in;
+    in.BandHeight = band ? PixelsToTwips(toolbar_->height()) : 0;
+    in.SideWidth = side ? PixelsToTwips(toolbar_->width()) : 0;
+    in.InnerWidth = PixelsToTwips(host_->width()) + in.SideWidth;
+    in.InnerHeight = PixelsToTwips(host_->height()) + in.BandHeight;
+    in.TabHeight =
+        tabLayouts_->isVisibleTo(this) ? PixelsToTwips(tabLayouts_->sizeHint().height()) : 0;
+    tsWorkAreaPlacement placement = tsPlaceWorkArea(position, in);
+    const long originX = position == "LEFT" ? in.SideWidth : 0;
+    const long originY = position == "BOTTOM" ? 0 : in.BandHeight;
+    auto local = [&](const tsRect& r) {
+        return TwipsRect(r.Left - originX, r.Top - originY, r.Width, r.Height);
+    };
+    frpTop_->setGeometry(local(placement.WorkArea));
+    tabLayouts_->setGeometry(local(placement.TabStrip));
+    // The panes are drawn once the window's own layout pass is over: drawing waits for the
+    // engine in a nested event loop, which must not run inside that pass.
+    if (workAreaDrawQueued_) return;
+    workAreaDrawQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            workAreaDrawQueued_ = false;
+            drawCurrentLayout();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace folia::ui
