@@ -14,12 +14,15 @@
 #include "annotations/usg_usr_sig.h"
 #include "layout/layout_geometry.h"
 #include "layout/window_settings.h"
+#include "search/full_text_search.h"
+#include "search/search_and_highlight.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "ui/frm_jump_to.h"
+#include "ui/frm_scroll_set.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -58,6 +61,16 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
       frpOBXtoolbar_(new QWidget(host_)),
       tvSpine_(new QTreeWidget(this)),
       jumpTo_(new frmJumpTo(this)),
+      scrollSet_(new frmScrollSet(
+          [this](int index, long& top, long& left) {
+              // Just right of the pane's chooser button, level with its top.
+              if (QToolButton* b = cmdScrollSet(index)) {
+                  QPoint at = b->mapToGlobal(QPoint(b->width(), 0));
+                  left = PixelsToTwips(at.x());
+                  top = PixelsToTwips(at.y());
+              }
+          },
+          this)),
       tree_(tvSpine_) {
     setObjectName(QStringLiteral("frmClient"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -116,14 +129,34 @@ QFrame* frmClient::frpFrame(int index) const {
     return index >= 0 && index < FramePaneCount() ? frpFrame_[static_cast<size_t>(index)] : nullptr;
 }
 
-WebEnginePane* frmClient::wbStandard(int index) const {
-    return index >= 0 && index < BrowserPaneCount() ? browsers_[static_cast<size_t>(index)].wb
+const frmClient::BrowserPane* frmClient::PaneControls(int index) const {
+    return index >= 0 && index < BrowserPaneCount() ? &browsers_[static_cast<size_t>(index)]
                                                     : nullptr;
 }
 
+WebEnginePane* frmClient::wbStandard(int index) const {
+    const BrowserPane* p = PaneControls(index);
+    return p ? p->wb : nullptr;
+}
+
+QToolButton* frmClient::cmdScrollSet(int index) const {
+    const BrowserPane* p = PaneControls(index);
+    return p ? p->set : nullptr;
+}
+
+QToolButton* frmClient::cmdScrollUp(int index) const {
+    const BrowserPane* p = PaneControls(index);
+    return p ? p->up : nullptr;
+}
+
+QToolButton* frmClient::cmdScrollDown(int index) const {
+    const BrowserPane* p = PaneControls(index);
+    return p ? p->down : nullptr;
+}
+
 QScrollBar* frmClient::vscStandard(int index) const {
-    return index >= 0 && index < BrowserPaneCount() ? browsers_[static_cast<size_t>(index)].vsc
-                                                    : nullptr;
+    const BrowserPane* p = PaneControls(index);
+    return p ? p->vsc : nullptr;
 }
 
 lyBrowserObject* frmClient::DefaultBrowserObject() const {
@@ -218,6 +251,21 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
         connect(pane.vsc, &QScrollBar::valueChanged, this, [this, index](int value) {
             if (lyBrowserObject* b = BrowserByAssocIndex(index)) b->ScrollBroswer(value);
         });
+        // The column's buttons jump by the pane's scroll set and choose it.
+        connect(pane.up, &QToolButton::clicked, this, [this, index] {
+            if (lyBrowserObject* b = BrowserByAssocIndex(index)) b->DoScrollSetUp();
+            EnableDisableButtons();
+        });
+        connect(pane.down, &QToolButton::clicked, this, [this, index] {
+            if (lyBrowserObject* b = BrowserByAssocIndex(index)) b->DoScrollSetDown();
+            EnableDisableButtons();
+        });
+        connect(pane.set, &QToolButton::clicked, this, [this, index] {
+            if (lyBrowserObject* b = BrowserByAssocIndex(index)) b->DoScrollSet();
+        });
+        pane.up->setToolTip(tr("Back by the scroll set"));
+        pane.down->setToolTip(tr("On by the scroll set"));
+        pane.set->setToolTip(tr("Choose how the arrows jump: by page, section or search result"));
     }
     browsers_.push_back(pane);
     browser.SetWebBrowser(pane.wb);
@@ -247,6 +295,8 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
 
 void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     browser.SetJumpDialog(jumpTo_);
+    browser.SetWindowCommands(this);
+    browser.SetScrollSetChooser(scrollSet_);
     auto& hooks = browser.Hooks();
     hooks.openExternal = [](const std::string& url) {
         if (IsExternalAddressAllowed(url)) {
@@ -255,6 +305,13 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     };
     hooks.synchroniseTree = [this](lyBrowserObject& b, const ezLeafPtr& leaf) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
+    };
+    hooks.searchAndHighlight = [](lyBrowserObject& b) {
+        auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser());
+        if (!pane) return;
+        for (const std::string& word : WordsToMark(FullTextSearchComponent().sFTSlastCriteria)) {
+            pane->MarkWord(word);
+        }
     };
 }
 

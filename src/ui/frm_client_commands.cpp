@@ -1,9 +1,7 @@
-// The main window's menus and toolbar buttons and what their entries run.
+// What menu entries, toolbar buttons and built-in actions run in the main window.
 
 #include "commands/menu_item_key.h"
 #include "commands/ts_run_menu_item.h"
-#include "dbpages/ez_result_paging.h"
-#include "dbpages/ezdb_sources.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "ui/frm_about.h"
@@ -20,105 +18,34 @@ void frmClient::RunMenuItem(const std::string& key) {
             DoBuiltInAction(run.Data1);
             break;
         case tsMenuOperation::LoadSpineAndLeaf:
-            if (main && main->SpineCurrent()) {
-                lyLinkElement link;
-                link.ActionData = run.Data1;
-                link.ActionData2 = run.Data2;
-                main->actionGoToSpineLeaf(link);
-            }
+            if (main) main->actionLoadSpineAndLeaf(run.Data1, run.Data2);
             break;
-        default:
-            DebugLog("Menu entry " + key + " runs nothing in this window");
+        case tsMenuOperation::SubmitFormThenNavigate:
+        case tsMenuOperation::RuntimeNavigate:
+            DebugLog("Menu entry " + key + " navigates a scripted course, which this publication " +
+                     "does not run");
+            break;
+        case tsMenuOperation::None:
             break;
     }
 }
 
 void frmClient::DoBuiltInAction(const std::string& code) {
-    lyBrowserObject* main = DefaultBrowserObject();
-    BuiltInDispatch dispatch = DispatchBuiltInAction(code);
-    Pane* pane = main ? main->WebBrowser() : nullptr;
-    switch (dispatch.Operation) {
-        case BuiltInOperation::Quit:
-            tmrQuit_.start();
-            break;
-        case BuiltInOperation::GoHome:
-            if (main) main->GoHome();
-            break;
-        case BuiltInOperation::GoSearch:
-            if (main) main->GoSearch();
-            break;
-        case BuiltInOperation::ShowAbout:
-            (new frmAbout(this))->show();
-            break;
-        case BuiltInOperation::HistoryBack:
-            if (main) main->HistoryBack();
-            EnableDisableButtons();
-            break;
-        case BuiltInOperation::HistoryForward:
-            if (main) main->HistoryForward();
-            EnableDisableButtons();
-            break;
-        case BuiltInOperation::MoveInSpine:
-            if (main) main->actionMoveInSpine(dispatch.MoveDirection);
-            break;
-        case BuiltInOperation::JumpToLeaf:
-            if (main) main->actionJumpToLeaf();
-            break;
-        case BuiltInOperation::JumpToPage:
-            if (main) main->actionJumpToPage();
-            break;
-        case BuiltInOperation::PrintPreview:
-            if (pane) pane->PrintPreview();
-            break;
-        case BuiltInOperation::ExecWB:
-            if (pane) pane->ExecWB(dispatch.ExecWBCommand);
-            break;
-        case BuiltInOperation::FindOnPage:
-            if (pane) {
-                pane->FocusPane();
-                pane->ShowFind();
-            }
-            break;
-        case BuiltInOperation::ShowHideToolbar:
-            tsSwitchToolbarHide();
-            break;
-        case BuiltInOperation::ChangeToolbarPosition:
-            tsSwitchToolbarPosition();
-            break;
-        case BuiltInOperation::Unrecognised:
-            DebugLog("Action not found: " + code);
-            break;
-        default:
-            RunDatabaseAction(dispatch.Operation);
-            break;
-    }
+    if (lyBrowserObject* main = DefaultBrowserObject()) main->DoBuiltInAction(code);
+    // History steps change no page load's button states when they do not move.
+    EnableDisableButtons();
 }
 
-void frmClient::RunDatabaseAction(BuiltInOperation operation) {
-    lyBrowserObject* main = DefaultBrowserObject();
-    if (!main) return;
-    ezResultPaging& results = main->Results();
-    switch (operation) {
-        case BuiltInOperation::resNext5:
-            if (results.resCanDoNext()) results.resNext5();
-            break;
-        case BuiltInOperation::resPrev5:
-            if (results.resCanDoPrev()) results.resPrev5();
-            break;
-        case BuiltInOperation::resFirst5:
-            if (results.resCanDoFirst()) results.resFirst5();
-            break;
-        case BuiltInOperation::resLast5:
-            if (results.resCanDoLast()) results.resLast5();
-            break;
-        case BuiltInOperation::ShowAllRecords:
-            if (results.resCanDoAll()) results.resShowAll();
-            break;
-        default:
-            DebugLog("Built-in operation " + std::to_string(static_cast<int>(operation)) +
-                     " is not available in this window");
-            break;
-    }
+void frmClient::StartQuitTimer() {
+    tmrQuit_.start();
+}
+
+void frmClient::ShowAbout() {
+    (new frmAbout(this))->show();
+}
+
+void frmClient::ShowFullTextSearch() {
+    DebugLog("The full-text search dialog is not part of this build");
 }
 
 }  // namespace folia::ui

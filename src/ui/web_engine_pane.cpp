@@ -389,6 +389,32 @@ void WebEnginePane::PrintPreview() {
     setFocus();
 }
 
+int WebEnginePane::MarkWord(const std::string& word) {
+    if (word.empty()) return 0;
+    // Elements whose only child is text get each occurrence wrapped in a green FONT element;
+    // the elements are taken before marking, so the new ones are not searched again. Each hit
+    // reports its element's tag and child count.
+    std::optional<QVariant> hits =
+        RunScript(QStringLiteral(
+                      "(function(w){var out=[];if(!document.body)return out;"
+                      "var skip={SCRIPT:1,STYLE:1,TITLE:1,TEXTAREA:1};"
+                      "var all=Array.prototype.slice.call(document.body.getElementsByTagName('*'));"
+                      "all.unshift(document.body);"
+                      "all.forEach(function(e){if(skip[e.tagName]||e.childNodes.length!==1)return;"
+                      "var t=e.firstChild;if(t.nodeType!==3||t.data.indexOf(w)<0)return;"
+                      "var parts=t.data.split(w),f=document.createDocumentFragment();"
+                      "parts.forEach(function(p,i){if(i>0){var m=document.createElement('font');"
+                      "m.setAttribute('style','background-color: #00FF00');m.textContent=w;"
+                      "f.appendChild(m);out.push(e.tagName+' children, 1');}"
+                      "if(p)f.appendChild(document.createTextNode(p));});"
+                      "e.replaceChild(f,t);});return out;})(%1)")
+                      .arg(JsString(word)));
+    if (!hits) return 0;
+    QStringList lines = hits->toStringList();
+    for (const QString& line : lines) DebugLog(line.toStdString());
+    return static_cast<int>(lines.size());
+}
+
 bool WebEnginePane::ExecWB(int command) {
     switch (command) {
         case 6:
@@ -402,10 +428,15 @@ bool WebEnginePane::ExecWB(int command) {
             return true;
         }
         case 12:
+            // The engine's edit commands act on the focused page.
+            setFocus();
             triggerPageAction(QWebEnginePage::Copy);
             return true;
         case 17:
-            triggerPageAction(QWebEnginePage::SelectAll);
+            setFocus();
+            RunScript(QStringLiteral(
+                "(function(){if(document.body)"
+                "window.getSelection().selectAllChildren(document.body);return 1;})()"));
             return true;
         default:
             return false;

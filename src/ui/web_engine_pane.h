@@ -85,6 +85,9 @@ class WebEnginePane : public QWebEngineView, public Pane {
     void FocusPane() override { setFocus(); }
     void ShowFind() override;
     FindBar* FindBox() const { return findBar_; }
+    // Marks every occurrence of the word (case-sensitive) in the text of the shown page's
+    // elements that hold nothing but text; returns the number of occurrences marked.
+    int MarkWord(const std::string& word);
     // The page layout chosen in page setup, used by every later print and preview.
     const QPageLayout& PageLayout() const { return pageLayout_; }
 

@@ -3,20 +3,27 @@
 // level buttons, hidden leaves), the reader's keys, find in page and the print preview.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
+#include "search/full_text_search.h"
+#include "search/spine_index_pages.h"
+#include "search/stop_list.h"
 #include "spine/ez_spine.h"
 #include "support/debug_log.h"
 #include "ui/client_start.h"
 #include "ui/find_bar.h"
 #include "ui/frm_jump_to.h"
+#include "ui/frm_scroll_set.h"
 #include "ui/spine_tree.h"
 
 using folia::gui::Evaluate;
@@ -45,7 +52,7 @@ class MovesTest : public QObject {
     // Waits until the pane has finished a load after `loads` loads.
     bool WaitForLoad(int loads) {
         for (int i = 0; i < 1500 && pane()->LoadsFinished() <= loads; ++i) QTest::qWait(20);
-        return pane()->LoadsFinished() > loads && WaitForPage(pane(), ".htm");
+        return pane()->LoadsFinished() > loads && WaitForPage(pane(), QString());
     }
     // Runs a built-in action and waits for the page it shows.
     bool Run(const char* code) {
@@ -152,7 +159,8 @@ class MovesTest : public QObject {
         AnswerJump(QStringLiteral("OWL"));
         window()->RunBuiltInAction("GO_SPINE_JumpToPage");
         QTRY_COMPARE(messages_->messages.size(), 1);
-        QCOMPARE(messages_->messages.first(), QStringLiteral("Salt Marsh Birds|Could not find page"));
+        QCOMPARE(messages_->messages.first(),
+                 QStringLiteral("Salt Marsh Birds|Could not find page"));
         AnswerJump(QStringLiteral("no such section"));
         window()->RunBuiltInAction("GO_SPINE_JumpToLeaf");
         QTRY_COMPARE(messages_->messages.size(), 2);
@@ -264,6 +272,82 @@ class MovesTest : public QObject {
         QTRY_VERIFY(find->CountLabel()->text().contains(QStringLiteral(" of ")));
         QTest::keyClick(find->TextBox(), Qt::Key_Escape);
         QVERIFY(!find->isVisible());
+    }
+
+    void scrollColumnJumpsByItsScrollSet() {
+        QVERIFY(Show(11));
+        // Set 0 (the start) jumps by page.
+        int loads = pane()->LoadsFinished();
+        window()->cmdScrollDown(0)->click();
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), NextInOrder(QStringLiteral("14")));
+        QVERIFY(Show(11));
+        // The chooser opens beside its button and closes on the option clicked.
+        folia::ui::frmScrollSet* chooser = window()->ScrollSetChooser();
+        QPoint opened;
+        QTimer::singleShot(300, chooser, [&] {
+            opened = chooser->pos();
+            QVERIFY(chooser->optPage()->isChecked());
+            chooser->optSection()->click();
+        });
+        window()->cmdScrollSet(0)->click();
+        QCOMPARE(browser()->ScrollSet(), 1L);
+        QVERIFY(!chooser->isVisible());
+        QToolButton* set = window()->cmdScrollSet(0);
+        QPoint beside = set->mapToGlobal(QPoint(set->width(), 0));
+        QVERIFY2(qAbs(opened.x() - beside.x()) <= 4 && qAbs(opened.y() - beside.y()) <= 4,
+                 qPrintable(QStringLiteral("opened at %1,%2, button edge at %3,%4")
+                                .arg(opened.x())
+                                .arg(opened.y())
+                                .arg(beside.x())
+                                .arg(beside.y())));
+        loads = pane()->LoadsFinished();
+        window()->cmdScrollDown(0)->click();
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), QStringLiteral("12"));
+        loads = pane()->LoadsFinished();
+        window()->cmdScrollUp(0)->click();
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), QStringLiteral("11"));
+    }
+
+    void fullTextHitsAreWalkedAndMarked() {
+        // A search as the search dialog runs it, on the demo's own index.
+        folia::FullTextSearch& search = folia::FullTextSearchComponent();
+        std::string library = (root_ + "/library").toStdString();
+        folia::LoadStopList();
+        search.LoadIndex("marsh", library, (root_ + "/cache").toStdString(),
+                         folia::IndexSourceForSpineFile(library + "/marsh.ezs", library));
+        search.WaitForIndex();
+        QVERIFY(search.Search("mud", ""));
+
+        QVERIFY(Run("GO_LastResultsPage"));
+        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
+        QVERIFY(Run("GO_FullText_NextResult"));
+        QCOMPARE(LeafID(), QStringLiteral("1"));
+        QVERIFY(Run("GO_FullText_NextResult"));
+        QCOMPARE(LeafID(), QStringLiteral("11"));
+        // The leaf of a plain spine gets its hits marked in the live page.
+        QTRY_VERIFY(Evaluate(pane(), "document.querySelectorAll('font[style*=\"#00FF00\"]').length")
+                        .toInt() >= 4);
+        QCOMPARE(Evaluate(pane(), "document.querySelector('font[style*=\"#00FF00\"]').textContent"),
+                 QStringLiteral("mud"));
+        QVERIFY(Run("GO_FullText_PrevResult"));
+        QCOMPARE(LeafID(), QStringLiteral("1"));
+        // Back from a result returns to the results page.
+        QVERIFY(Run("GO_HistoryBack"));
+        QVERIFY(Run("GO_HistoryBack"));
+        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
+        search.Reset();
+    }
+
+    void selectAllAndCopyPutThePageOnTheClipboard() {
+        QVERIFY(Show(11));
+        QApplication::clipboard()->clear();
+        window()->RunBuiltInAction("DO_SelectAll");
+        QTRY_VERIFY(!Evaluate(pane(), "window.getSelection().toString()").isEmpty());
+        window()->RunBuiltInAction("DO_COPY");
+        QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("mud")));
     }
 
     void printPreviewOpensAndGivesTheFocusBack() {
