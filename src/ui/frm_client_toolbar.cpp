@@ -152,17 +152,7 @@ void frmClient::PlaceWorkArea() {
     };
     frpTop_->setGeometry(local(placement.WorkArea));
     tabLayouts_->setGeometry(local(placement.TabStrip));
-    // The panes are drawn once the window's own layout pass is over: drawing waits for the
-    // engine in a nested event loop, which must not run inside that pass.
-    if (workAreaDrawQueued_) return;
-    workAreaDrawQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            workAreaDrawQueued_ = false;
-            drawCurrentLayout();
-        },
-        Qt::QueuedConnection);
+    drawCurrentLayout();
 }
 
 }  // namespace folia::ui

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QMenuBar>
 #include <QPalette>
+#include <QProxyStyle>
 #include <algorithm>
 
 #include "commands/toolbar_images.h"
@@ -28,6 +29,16 @@ int Component(int32_t value) {
     return std::clamp<int32_t>(value, 0, 255);
 }
 
+// The application's style without widget animations.
+class NoLayoutAnimationStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_Widget_Animation_Duration) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 QPixmap Sized(const QPixmap& picture, int pixels) {
     if (picture.width() == pixels && picture.height() == pixels) return picture;
     return picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -42,7 +53,14 @@ tsCommandBars::tsCommandBars(QMainWindow& window, QToolBar& toolbar, RunKey run,
       toolbar_(toolbar),
       run_(std::move(run)),
       settings_(std::move(settings)) {
-    window_.setAnimated(false);
+    // The window's layout places the toolbar and the central widget at once, never through
+    // property animations: redrawing the work area on a resize can wait for the engine in a
+    // nested event loop, and a layout pass run from there would delete an animation that is
+    // still starting.
+    auto* style = new NoLayoutAnimationStyle;
+    style->setParent(&window_);
+    toolbar_.setStyle(style);
+    if (QWidget* central = window_.centralWidget()) central->setStyle(style);
 }
 
 void tsCommandBars::LoadImages(const std::string& folder, const QColor& mask) {
