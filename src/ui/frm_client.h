@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browse/ly_browser_object.h"
+#include "browse/ly_window_commands.h"
 #include "commands/built_in_actions.h"
 #include "commands/ts_menu_settings.h"
 #include "commands/ts_toolbar_state.h"
@@ -31,9 +32,10 @@
 namespace folia::ui {
 
 class frmJumpTo;
+class frmScrollSet;
 class tsCommandBars;
 
-class frmClient : public QMainWindow {
+class frmClient : public QMainWindow, public lyWindowCommands {
     Q_OBJECT
   public:
     frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> definitions,
@@ -71,6 +73,10 @@ class frmClient : public QMainWindow {
     QScrollBar* vscStandard(int index) const;
     QTreeWidget* tvSpine() const { return tvSpine_; }
     frmJumpTo* JumpDialog() const { return jumpTo_; }
+    frmScrollSet* ScrollSetChooser() const { return scrollSet_; }
+    QToolButton* cmdScrollSet(int index) const;
+    QToolButton* cmdScrollUp(int index) const;
+    QToolButton* cmdScrollDown(int index) const;
     QTabBar* tabLayouts() const { return tabLayouts_; }
     QToolBar* Toolbar() const { return toolbar_; }
     // Command bars (frm_client_toolbar.cpp): the toggles of "DO_ShowHideToolbar" and
@@ -112,6 +118,8 @@ class frmClient : public QMainWindow {
         QToolButton* down = nullptr;
     };
 
+    // The controls of browser pane `index`, or nullptr.
+    const BrowserPane* PaneControls(int index) const;
     QFrame* NewFramePane(int index);
     int NewBrowserPane(QFrame* host, lyBrowserObject& browser);
     void WireBrowserObject(lyBrowserObject& browser);
@@ -128,12 +136,15 @@ class frmClient : public QMainWindow {
     // Commands (frm_client_commands.cpp).
     void RunMenuItem(const std::string& key);
     void DoBuiltInAction(const std::string& code);
-    // The paging commands of the default browser's database results.
-    void RunDatabaseAction(BuiltInOperation operation);
 
   public:
     // Runs a built-in action code on the default browser object.
     void RunBuiltInAction(const std::string& code) { DoBuiltInAction(code); }
+
+    // lyWindowCommands (frm_client_commands.cpp).
+    void StartQuitTimer() override;
+    void ShowAbout() override;
+    void ShowFullTextSearch() override;
 
   private:
     QtUserInterface& ui_;
@@ -153,6 +164,7 @@ class frmClient : public QMainWindow {
     std::vector<BrowserPane> browsers_;
     QTreeWidget* tvSpine_;
     frmJumpTo* jumpTo_;
+    frmScrollSet* scrollSet_;
     std::vector<QToolButton*> cmdTOC1_;
     SpineTree tree_;
     // Command bars.
