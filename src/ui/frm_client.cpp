@@ -439,7 +439,6 @@ void frmClient::drawCurrentLayout() {
                         w->setVisible(place.scrollShown);
                     }
                 }
-                if (isVisible()) browser->initScrollFunctions();
             }
         }
         lyBrowserObject* main = DefaultBrowserObject();
@@ -473,6 +472,25 @@ void frmClient::drawCurrentLayout() {
         pane->show();
         pane->raise();
     }
+    QueueScrollRefresh();
+}
+
+void frmClient::QueueScrollRefresh() {
+    // The scroll bars are measured once the drawing is over: measuring waits for the engine in
+    // a nested event loop, which must not run inside a resize or layout pass.
+    if (scrollRefreshQueued_ || !isVisible()) return;
+    scrollRefreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollRefreshQueued_ = false;
+            if (closing_) return;
+            for (int i = 0; i < BrowserPaneCount(); ++i) {
+                lyBrowserObject* browser = BrowserByAssocIndex(i);
+                if (browser && browser->InUse()) browser->initScrollFunctions();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void frmClient::ApplyWindowSettings() {

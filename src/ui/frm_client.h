@@ -81,8 +81,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QToolBar* Toolbar() const { return toolbar_; }
     // Command bars (frm_client_toolbar.cpp): the toggles of "DO_ShowHideToolbar" and
     // "DO_ChangeToolbarPosition". Each writes the marker files, starts a fresh reader and closes.
-    void tsSwitchToolbarHide();
-    void tsSwitchToolbarPosition();
+    void tsSwitchToolbarHide() override;
+    void tsSwitchToolbarPosition() override;
     // Replaces the start of a fresh reader (tests); the function returns false when it fails.
     void SetRestartHook(std::function<bool()> hook) { restart_ = std::move(hook); }
     tsCommandBars* CommandBars() const { return commandBars_; }
@@ -118,6 +118,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
         QToolButton* down = nullptr;
     };
 
+    // Measures every browser pane's scroll bar once the current drawing is over.
+    void QueueScrollRefresh();
     // The controls of browser pane `index`, or nullptr.
     const BrowserPane* PaneControls(int index) const;
     QFrame* NewFramePane(int index);
@@ -165,6 +167,7 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QTreeWidget* tvSpine_;
     frmJumpTo* jumpTo_;
     frmScrollSet* scrollSet_;
+    bool scrollRefreshQueued_ = false;
     std::vector<QToolButton*> cmdTOC1_;
     SpineTree tree_;
     // Command bars.

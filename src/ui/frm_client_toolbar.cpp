@@ -12,6 +12,7 @@
 #include "commands/ts_toolbar_work_area.h"
 #include "dbpages/ez_result_paging.h"
 #include "dbpages/ezdb_sources.h"
+#include "search/full_text_search.h"
 #include "startup/project_settings.h"
 #include "startup/startup_flags.h"
 #include "support/debug_log.h"
@@ -33,7 +34,9 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
         return browser_ ? this : nullptr;
     }
     long DatabaseSourceCount() const override { return CurrentSources().Databases().Count(); }
-    bool FullTextResultsAvailable() const override { return false; }
+    bool FullTextResultsAvailable() const override {
+        return FullTextSearchComponent().FullTextResultsAvailable;
+    }
     bool resCanDoFirst() const override { return browser_->Results().resCanDoFirst(); }
     bool resCanDoLast() const override { return browser_->Results().resCanDoLast(); }
     bool resCanDoNext() const override { return browser_->Results().resCanDoNext(); }
