@@ -16,18 +16,8 @@
 
 using folia::gui::ClickElement;
 using folia::gui::Evaluate;
+using folia::gui::ResultsLine;
 using folia::gui::WaitForPage;
-
-namespace {
-
-// The "Showing results ..." line of the shown results page.
-QString ResultsLine(folia::ui::WebEnginePane* pane) {
-    return Evaluate(pane,
-                    "(function(){var m=document.body.innerText.match(/Showing results[^\\n]*/);"
-                    "return m?m[0].trim():'';})()");
-}
-
-}  // namespace
 
 class DemoTest : public QObject {
     Q_OBJECT
@@ -38,14 +28,7 @@ class DemoTest : public QObject {
     folia::ui::WebEnginePane* searchPane() { return window()->wbStandard(1); }
     folia::lyBrowserObject* searchBrowser() { return window()->BrowserByAssocIndex(1); }
 
-    // Submits the search form of the search pane as a reader would, with the Search button.
-    bool SubmitSearch() {
-        if (!WaitForPage(searchPane(), "/db_search.htm")) return false;
-        Evaluate(searchPane(),
-                 "(function(){var b=document.querySelector('input[type=submit]');"
-                 "b.id='fSubmit';return 1;})()");
-        return ClickElement(searchPane(), "fSubmit");
-    }
+    bool SubmitSearch() { return folia::gui::SubmitSearchForm(searchPane()); }
 
     std::unique_ptr<folia::ui::ClientStart> start_;
     std::unique_ptr<folia::gui::MessageCatcher> messages_;
@@ -54,9 +37,7 @@ class DemoTest : public QObject {
   private slots:
     void initTestCase() {
         messages_ = std::make_unique<folia::gui::MessageCatcher>();
-        root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_SAMPLES "/demo"));
-        // The splash is tried in its own test; here the window starts at once.
-        QFile::remove(root_ + "/config/ezsplash.ezh");
+        root_ = folia::gui::CopyDemo();
         start_ = std::make_unique<folia::ui::ClientStart>();
         folia::InitDebugLog(start_->Folders().state);
         QVERIFY(start_->OpenProject((root_ + "/demo.ezp").toStdString()));

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -120,6 +121,26 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
                                  widget->frameGeometry().height())
             : widget->grab();
     shot.save(dir + "/" + name + ".png");
+}
+
+QString CopyDemo() {
+    QString root = CopyFixture(QStringLiteral(FOLIA_SAMPLES "/demo"));
+    QFile::remove(root + "/config/ezsplash.ezh");
+    return root;
+}
+
+QString ResultsLine(ui::WebEnginePane* pane) {
+    return Evaluate(pane,
+                    "(function(){var m=document.body.innerText.match(/Showing results[^\\n]*/);"
+                    "return m?m[0].trim():'';})()");
+}
+
+bool SubmitSearchForm(ui::WebEnginePane* pane) {
+    if (!WaitForPage(pane, "/db_search.htm")) return false;
+    Evaluate(pane,
+             "(function(){var b=document.querySelector('input[type=submit]');"
+             "b.id='fSubmit';return 1;})()");
+    return ClickElement(pane, "fSubmit");
 }
 
 }  // namespace folia::gui

@@ -47,6 +47,14 @@ QString Evaluate(ui::WebEnginePane* pane, const QString& script);
 void Pause(int ms);
 // A fresh copy of a fixture folder in the system temporary folder; returns its path.
 QString CopyFixture(const QString& source);
+// A fresh copy of the demo publication without its splash screen (the splash has its own test);
+// returns its folder.
+QString CopyDemo();
+// The "Showing results ..." line of the results page shown in the pane.
+QString ResultsLine(ui::WebEnginePane* pane);
+// Submits the demo's database search form shown in the pane with its Search button, as a
+// reader would.
+bool SubmitSearchForm(ui::WebEnginePane* pane);
 // Saves a picture of the widget as PNG when FOLIA_SCREENSHOT_DIR is set.
 void SaveScreenshot(QWidget* widget, const QString& name);
 

@@ -101,8 +101,7 @@ class MovesTest : public QObject {
   private slots:
     void initTestCase() {
         messages_ = std::make_unique<folia::gui::MessageCatcher>();
-        root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_SAMPLES "/demo"));
-        QFile::remove(root_ + "/config/ezsplash.ezh");
+        root_ = folia::gui::CopyDemo();
         start_ = std::make_unique<folia::ui::ClientStart>();
         folia::InitDebugLog(start_->Folders().state);
         QVERIFY(start_->OpenProject((root_ + "/demo.ezp").toStdString()));

@@ -23,16 +23,10 @@
 
 using folia::gui::ClickElement;
 using folia::gui::Evaluate;
+using folia::gui::ResultsLine;
 using folia::gui::WaitForPage;
 
 namespace {
-
-// The "Showing results ..." line of the shown results page.
-QString ResultsLine(folia::ui::WebEnginePane* pane) {
-    return Evaluate(pane,
-                    "(function(){var m=document.body.innerText.match(/Showing results[^\\n]*/);"
-                    "return m?m[0].trim():'';})()");
-}
 
 // A demo picture as the toolbar shows it: magenta is transparent.
 QImage DemoPicture(const QString& name) {
@@ -121,13 +115,7 @@ class ToolbarTest : public QObject {
         }
     }
 
-    void SubmitSearchInMainPane() {
-        QVERIFY(WaitForPage(mainPane(), "/db_search.htm"));
-        Evaluate(mainPane(),
-                 "(function(){var b=document.querySelector('input[type=submit]');"
-                 "b.id='fSubmit';return 1;})()");
-        QVERIFY(ClickElement(mainPane(), "fSubmit"));
-    }
+    void SubmitSearchInMainPane() { QVERIFY(folia::gui::SubmitSearchForm(mainPane())); }
 
     void SetToolbarPosition(const QString& position) {
         QString path = root_ + "/config/defts.tbx";
@@ -150,8 +138,7 @@ class ToolbarTest : public QObject {
   private slots:
     void initTestCase() {
         messages_ = std::make_unique<folia::gui::MessageCatcher>();
-        root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_SAMPLES "/demo"));
-        QFile::remove(root_ + "/config/ezsplash.ezh");
+        root_ = folia::gui::CopyDemo();
         folders_ = folia::UserFolders::FromEnvironment();
         folders_.Ensure();
         folia::InitDebugLog(folders_.state);
