@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProcess>
 
+#include "annotations/usg_usr_sig.h"
 #include "commands/toolbar_images.h"
 #include "commands/ts_run_menu_item.h"
 #include "commands/ts_toolbar_plan.h"
@@ -118,7 +119,17 @@ void frmClient::tsShowHideToolbar(const tsToolbarState& next) {
     }
     toolbarState_ = next;
     if (menuSettings_) menuSettings_->Position = next.Position;
-    // The new presentation takes effect in a fresh reader; this one closes.
+    // The new presentation takes effect in a fresh reader; this one closes. The user's notes are
+    // saved first, so the fresh reader reads them as they are now.
+    if (usgUsrSig* signature = CurrentUserSignature()) {
+        try {
+            signature->Save(&ui_);
+        } catch (const Error& e) {
+            ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok,
+                            MessageIcon::Exclamation);
+            return;
+        }
+    }
     if (!(restart_ ? restart_() : StartNewInstance())) {
         ui_.ShowMessage(
             "The reader could not be started again; the toolbar changes when it is "

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
 #include "commands/menu_item_key.h"
 #include "commands/ts_toolbar_state.h"
@@ -67,6 +68,8 @@ class ToolbarTest : public QObject {
         QVERIFY(start_->OpenProject((root_ + "/demo.ezp").toStdString()));
         window()->SetRestartHook([this] {
             ++restarts_;
+            // The fresh reader must find the user's notes already saved.
+            signatureSaved_ = folia::FileExists(SignatureFile());
             return true;
         });
         QVERIFY(WaitForPage(mainPane(), "/welcome.htm"));
@@ -134,6 +137,10 @@ class ToolbarTest : public QObject {
     folia::UserFolders folders_;
     QString root_;
     int restarts_ = 0;
+    bool signatureSaved_ = false;
+    std::string SignatureFile() {
+        return folia::JoinPath(folders_.UserSignatureFolder(), folia::kUserSignatureFileName);
+    }
 
   private slots:
     void initTestCase() {
@@ -244,7 +251,9 @@ class ToolbarTest : public QObject {
         // Chosen from the View menu.
         QAction* entry = MenuEntry("DO_ShowHideToolbar");
         QVERIFY(entry);
+        folia::DeleteFile(SignatureFile(), true);
         entry->trigger();
+        QVERIFY(signatureSaved_);
         QCOMPARE(QString::fromStdString(folia::ffgetFileAsString(Marker("tsh.ezh"))),
                  QStringLiteral(" \n"));
         QVERIFY(!folia::FileExists(Marker("tsl.ezh")));
