@@ -523,18 +523,11 @@ void frmClient::PressTOCButton(int n) {
 
 void frmClient::OnTreeItemClicked(QTreeWidgetItem* item) {
     lyBrowserObject* main = DefaultBrowserObject();
-    if (!item || !main || !main->SpineCurrent()) return;
-    QString key = item->data(0, Qt::UserRole).toString();
-    const ezSpine& spine = *main->SpineCurrent();
-    if (key.startsWith('l')) {
-        main->actionGoToThisLeaf(spine.AllLeaves().ItemByID(key.mid(1).toLong()), false);
-    } else if (key.startsWith('b')) {
-        ui_.SetBusyPointer(true);
-        auto branch = spine.AllBranches().ItemByID(key.mid(1).toLong());
-        ezLeafPtr first = branch ? branch->Leaves().ItemByArrayIndexNumber(1) : nullptr;
-        ui_.SetBusyPointer(false);
-        if (first) main->actionGoToThisLeaf(first, false);
-    }
+    if (!item || !main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
+    ui_.SetBusyPointer(true);
+    ezLeafPtr leaf = tree_.LeafToShow(item);
+    ui_.SetBusyPointer(false);
+    if (leaf) main->actionGoToThisLeaf(leaf, false);
 }
 
 void frmClient::SynchroniseTree(const ezLeafPtr& leaf) {

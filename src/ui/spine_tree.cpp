@@ -83,6 +83,17 @@ ezBranchPtr SpineTree::SelectedBranch() const {
     return spine_->AllBranches().ItemByID(key.mid(1).toLong());
 }
 
+ezLeafPtr SpineTree::LeafToShow(const QTreeWidgetItem* node) const {
+    QString key = NodeKey(node);
+    if (!spine_) return nullptr;
+    if (key.startsWith('l')) return spine_->AllLeaves().ItemByID(key.mid(1).toLong());
+    if (key.startsWith('b')) {
+        ezBranchPtr branch = spine_->AllBranches().ItemByID(key.mid(1).toLong());
+        return branch ? branch->Leaves().ItemByArrayIndexNumber(1) : nullptr;
+    }
+    return nullptr;
+}
+
 void SpineTree::Synchronise(const ezLeafPtr& leaf) {
     if (!leaf || !spine_) return;
     QString key;

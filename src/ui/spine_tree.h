@@ -27,6 +27,9 @@ class SpineTree {
     // The model object of the selected node; nothing when the node is of the other kind.
     ezLeafPtr SelectedLeaf() const;
     ezBranchPtr SelectedBranch() const;
+    // The leaf a click on the node shows: a leaf node's leaf, a branch's leaf with array index 1;
+    // nothing for the root or a branch without such a leaf.
+    ezLeafPtr LeafToShow(const QTreeWidgetItem* node) const;
     // Selects the node of the leaf, or of its branch when the leaf is hidden.
     void Synchronise(const ezLeafPtr& leaf);
     // Expands every node at most `depth` deep and collapses the others.

@@ -18,6 +18,7 @@
 #include "search/full_text_search.h"
 #include "search/spine_index_pages.h"
 #include "search/stop_list.h"
+#include "spine/ez_branch.h"
 #include "spine/ez_spine.h"
 #include "support/debug_log.h"
 #include "ui/client_start.h"
@@ -234,6 +235,20 @@ class MovesTest : public QObject {
             if (b && b->isVisible()) ++shown;
         }
         QCOMPARE(shown, 5);
+    }
+
+    void aBranchWhoseLeavesStartAtTwoShowsNothing() {
+        folia::ezSpine spine;
+        spine.SetName("Numbered");
+        folia::ezBranchPtr branch = spine.Branches().Add("7", "1", "Chapter", &spine);
+        branch->Leaves().Add("b.ezc", "", "", "Second", "8", "7", "2", "SECOND", &spine, false);
+        QTreeWidget widget;
+        folia::ui::SpineTree tree(&widget);
+        tree.Build(spine, "/nonexistent");
+        QVERIFY(tree.LeafToShow(tree.Node(QStringLiteral("b7"))) == nullptr);
+        QCOMPARE(QString::fromStdString(tree.LeafToShow(tree.Node(QStringLiteral("l8")))->Name()),
+                 QStringLiteral("Second"));
+        QVERIFY(tree.LeafToShow(tree.Node(QStringLiteral("root"))) == nullptr);
     }
 
     void aSpineWhoseOnlyLeafIsHiddenShowsABareRoot() {
