@@ -1,6 +1,7 @@
 #include "dbpages/ezc_object.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "dbpages/ezc_database_seam.h"
 #include "spine/leaf_file_path.h"
@@ -65,6 +66,31 @@ xmlNodePtr Container(xmlDocPtr doc, xmlNodePtr root, const char* name) {
     xmlNodePtr node = xGetNode(root, name);
     return node ? node : xAddElement(doc, root, name);
 }
+
+// The items of a container by their key text, read in one pass so that saving a definition
+// with many items stays linear. The first item with a key wins, as a search from the top finds.
+class KeyedItems {
+  public:
+    KeyedItems(xmlDocPtr doc, xmlNodePtr container, const char* itemName, const char* keyName)
+        : doc_(doc), container_(container), itemName_(itemName) {
+        for (xmlNodePtr n = container->children; n; n = n->next) {
+            if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST itemName) == 0)
+                byKey_.emplace(xGetChildText(n, keyName), n);
+        }
+    }
+    // The item with that key, or a new one at the end.
+    xmlNodePtr FindOrAdd(const std::string& key) {
+        auto [it, added] = byKey_.emplace(key, nullptr);
+        if (added) it->second = xAddElement(doc_, container_, itemName_);
+        return it->second;
+    }
+
+  private:
+    xmlDocPtr doc_;
+    xmlNodePtr container_;
+    const char* itemName_;
+    std::unordered_map<std::string, xmlNodePtr> byKey_;
+};
 
 }  // namespace
 
@@ -236,9 +262,9 @@ void ezcObject::Save(const std::string& targetFile, const std::string& pageType,
     xSetNodeText(d, root, "EZDBid", EZDBid);
     xSetNodeText(d, root, "assocEncrypted", BoolToText(assocEncrypted));
 
-    xmlNodePtr forms = Container(d, root, "ezHTMLFormElements");
+    KeyedItems forms(d, Container(d, root, "ezHTMLFormElements"), "ezHFE", "id");
     for (const auto& e : HTMLFormElements) {
-        xmlNodePtr item = xFindOrAddKeyed(d, forms, "ezHFE", "id", e->ID);
+        xmlNodePtr item = forms.FindOrAdd(e->ID);
         xSetNodeText(d, item, "Type", e->hfeType);
         xSetNodeText(d, item, "IsMultiLine", BoolToText(e->MultiLine));
         xSetNodeText(d, item, "tagName", e->TagName);
@@ -250,9 +276,9 @@ void ezcObject::Save(const std::string& targetFile, const std::string& pageType,
         xSetNodeText(d, item, "mCase", BoolToText(e->MatchCase));
         xSetNodeText(d, item, "UseRepWords", BoolToText(e->ReplaceWords));
     }
-    xmlNodePtr links = Container(d, root, "ezHTMLLinkElements");
+    KeyedItems links(d, Container(d, root, "ezHTMLLinkElements"), "ezHLE", "id");
     for (const auto& l : HTMLLinkElements) {
-        xmlNodePtr item = xFindOrAddKeyed(d, links, "ezHLE", "id", l->ID);
+        xmlNodePtr item = links.FindOrAdd(l->ID);
         xSetNodeText(d, item, "Link", l->Link);
         xSetNodeText(d, item, "Text", l->Text);
         xSetNodeText(d, item, "hasImage", BoolToText(l->hasImage));
@@ -264,9 +290,9 @@ void ezcObject::Save(const std::string& targetFile, const std::string& pageType,
         xSetNodeText(d, item, "actionData", l->ActionData);
         xSetNodeText(d, item, "actionData2", l->ActionData2);
     }
-    xmlNodePtr cells = Container(d, root, "ezResultCells");
+    KeyedItems cells(d, Container(d, root, "ezResultCells"), "EZRC", "id");
     for (const auto& c : ResultCells) {
-        xmlNodePtr item = xFindOrAddKeyed(d, cells, "EZRC", "id", c->ID);
+        xmlNodePtr item = cells.FindOrAdd(c->ID);
         xSetNodeText(d, item, "desc", c->Description);
         xSetNodeText(d, item, "id", c->ID);
         xSetNodeText(d, item, "AssocEZDBF", c->AssocEZDBF);
@@ -287,9 +313,9 @@ void ezcObject::Save(const std::string& targetFile, const std::string& pageType,
         xSetNodeText(d, item, "NoComma", BoolToText(c->NoComma));
         xSetNodeText(d, item, "FormatAsCurrency", BoolToText(c->FormatAsCurrency));
     }
-    xmlNodePtr files = Container(d, root, "ezRFS");
+    KeyedItems files(d, Container(d, root, "ezRFS"), "RF", "fn");
     for (const auto& f : RequiredFiles) {
-        xmlNodePtr item = xFindOrAddKeyed(d, files, "RF", "fn", f->FileName);
+        xmlNodePtr item = files.FindOrAdd(f->FileName);
         xSetNodeText(d, item, "fn", f->FileName);
         xSetNodeText(d, item, "ft", f->FileType);
         xSetNodeText(d, item, "ec", BoolToText(f->Encrypted));
