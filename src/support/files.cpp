@@ -55,7 +55,10 @@ bool WriteFileAsString(const std::string& path, const std::string& text) {
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     fs::path target(path);
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) throw Error("Cannot write " + path + ": " + std::strerror(errno));
     struct stat st {};

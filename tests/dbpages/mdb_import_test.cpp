@@ -15,7 +15,7 @@ namespace folia {
 namespace {
 
 std::string Mdb(const std::string& name) {
-    return std::string(FOLIA_TESTDATA) + "/mdb/" + name;
+    return std::string(FOLIA_FIXTURES) + "/mdb/" + name;
 }
 
 struct Fixture {
