@@ -1,6 +1,7 @@
 // The spine check of folia-tool check: every spine file of the library folder (where the reader
 // loads spines from) and of the config folder (where the reader only looks for one to offer the
-// full-text search), every page definition their leaves name, and the pages those name.
+// full-text search), every page definition their leaves name, and the pages those name; and the
+// project's start page, search page and style sheet name.
 
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/publication_path.h"
 #include "support/text.h"
 #include "support/user_interface.h"
 #include "support/xml_document.h"
@@ -78,9 +80,32 @@ class SpineCheck {
         if (EndsWith(start, "ezs") && !FileExists(JoinPath(project_.LibraryFolder, start)))
             report_.Problem(project_.ProjectFile + ": the start page " + start +
                             " is not a spine file of the library folder");
+        CheckSearchPage();
+        if (ProjectStyleSheet(project_).empty())
+            report_.Problem(project_.ProjectFile + ": the project name \"" + project_.Name +
+                            "\" is not a plain file name, so the style sheet named after it is "
+                            "not used");
     }
 
   private:
+    // The search page is a page definition like those of the leaves, or a page of its own.
+    void CheckSearchPage() {
+        const std::string& name = project_.SearchPage;
+        if (name.empty()) return;
+        std::string path;
+        try {
+            path = ResolvePublicationPath(project_.LibraryFolder, name);
+        } catch (const Error& e) {
+            report_.Problem(project_.ProjectFile + ": the search page: " + e.what());
+            return;
+        }
+        if (!FileExists(path)) {
+            report_.Problem(project_.ProjectFile + ": the search page " + path + " does not exist");
+        } else if (EqualsIgnoreCaseAscii(GetFileExtension(path), "ezc")) {
+            CheckDefinition(path, false, false);
+        }
+    }
+
     void CheckSpine(const std::string& path) {
         CollectingUserInterface ui;
         ezSpine spine;
@@ -125,8 +150,9 @@ class SpineCheck {
         });
     }
 
-    // Each page definition is read once, whichever leaves share it.
-    void CheckDefinition(const std::string& file, bool spineEnciphered) {
+    // Each page definition is read once, whichever leaves share it. The cipher state of its page
+    // is compared with the spine's when it belongs to one.
+    void CheckDefinition(const std::string& file, bool spineEnciphered, bool ofSpine = true) {
         if (!checked_.insert(file).second) return;
         CollectingUserInterface ui;
         ezcObject definition;
@@ -159,7 +185,7 @@ class SpineCheck {
             return;
         }
         CheckCipherState(file, page, definition.assocEncrypted);
-        if (definition.assocEncrypted != spineEnciphered)
+        if (ofSpine && definition.assocEncrypted != spineEnciphered)
             report_.Problem(file + ": the page is " +
                             (definition.assocEncrypted ? "enciphered" : "not enciphered") +
                             " but its spine is " + (spineEnciphered ? "" : "not ") + "enciphered");

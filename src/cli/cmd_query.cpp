@@ -103,7 +103,8 @@ int RunQuery(const std::string& projectFile, std::string searchPage,
             throw Error("The search page " + searchPage + " has no form element \"" + id + "\".");
         values[id] = a.substr(eq + 1);
     }
-    if (outFolder.empty()) outFolder = JoinPath(UserFolders::FromEnvironment().cache, "query");
+    if (outFolder.empty())
+        outFolder = ProcessCacheFolder(UserFolders::FromEnvironment(), kQueryPagesFolder);
     std::filesystem::create_directories(outFolder);
     outFolder = std::filesystem::absolute(outFolder).lexically_normal().string();
 

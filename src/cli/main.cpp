@@ -6,12 +6,15 @@
 
 #include "cli/cli_registry.h"
 #include "support/error.h"
+#include "support/user_folders.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"folia-tool: checks, indexes and queries Folia Reader publications"};
     app.set_version_flag("--version", std::string("folia-tool ") + FOLIA_VERSION);
     app.require_subcommand(1);
     int exitCode = 0;
+    // Temporary files and result pages of earlier runs that were killed go first.
+    folia::RemoveLeftoversOfEndedProcesses(folia::UserFolders::FromEnvironment());
     for (const auto& setup : folia::cli::Commands()) setup(app, exitCode);
     try {
         app.parse(argc, argv);

@@ -303,7 +303,7 @@ ezMdbImportReport ImportMdbToSqlite(const std::string& mdbPath, const std::strin
     if (!mdb_read_catalog(mdb, MDB_TABLE))
         throw Error("The Jet database " + mdbPath + " has no readable table list.");
 
-    std::string temp = target + ".part" + std::to_string(getpid());
+    std::string temp = WriterTemporaryPath(target);
     DeleteFile(temp, true);
     try {
         SqliteFile out(temp);

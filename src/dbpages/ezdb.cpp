@@ -27,7 +27,7 @@ std::vector<ezIndexedField> IndexedFields(const ezdb& db) {
 void WriteLastQuery(const std::string& text) {
     UserFolders folders = UserFolders::FromEnvironment();
     if (!FolderExists(folders.state)) folders.Ensure();
-    WriteFileAsString(JoinPath(folders.state, "qstring.txt"), text);
+    WriteTraceFile(JoinPath(folders.state, "qstring.txt"), text);
 }
 
 }  // namespace

@@ -84,8 +84,7 @@ std::string BuildFullTextResultsPage(const FullTextSearch& search, const std::st
     FullTextResultsPage page = MakeFullTextResultsPage(search.FullTextResults);
     const std::string pageName = UniqueTempFileName(tempFolder, "fulltextsearch_result", "ezt");
     // Generated into a name just created for it; nothing to keep if a crash cuts it short.
-    if (!WriteFileAsString(JoinPath(tempFolder, pageName), page.text))
-        throw Error("The results page " + JoinPath(tempFolder, pageName) + " cannot be written");
+    WriteFileAsString(JoinPath(tempFolder, pageName), page.text);
     page.definition.AssocHTMLFileName = pageName;
     page.definition.AssocHTMLRelativePath.clear();
     page.definition.PageType = "ezHTMLfullTextResultsPage";

@@ -467,9 +467,7 @@ class SpineWriter {
 
 // Streams the document into a temporary file beside path and renames it over path.
 void WriteSpineFile(const ezSpine& spine, const std::string& path) {
-    std::string folder = GetParentFolder(path);
-    std::string pattern =
-        JoinPath(folder.empty() ? "." : folder, "." + GetFileName(path, true) + ".saving-XXXXXX");
+    std::string pattern = WriterTemporaryTemplate(path);
     int fd = mkstemp(pattern.data());
     if (fd < 0)
         throw Error(path + ": the spine file cannot be written (" + std::strerror(errno) + ")");
@@ -515,6 +513,7 @@ void WriteSpineFile(const ezSpine& spine, const std::string& path) {
         std::remove(pattern.c_str());
         throw Error(path + ": the spine file cannot be written");
     }
+    SyncParentFolder(path);
 }
 
 }  // namespace

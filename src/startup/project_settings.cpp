@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <limits>
+#include <vector>
 
+#include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/publication_path.h"
@@ -83,6 +85,40 @@ std::string ProjectFolder(const std::string& root, const char* name) {
     return ResolvePublicationPath(root, name);
 }
 
+// The settings every project file holds; a document with none of them is another kind of file.
+constexpr const char* kRequiredElements[] = {
+    "ezpHasDBsources",  "ezpDescription", "ezpName",         "ezpStartupFile", "ezpSearchPage",
+    "tlbrShowToolTips", "tlbrVisible",    "tlbrBorderStyle", "tlbrStyle",      "tlbrTextAlign",
+    "tlbrMaskBlue",     "tlbrMaskGreen",  "tlbrMaskRed"};
+
+Error NotAProjectFile(const std::string& path, const std::string& detail) {
+    return Error(path +
+                 " is not a publication project file. A project file (.ezp) is an XML document "
+                 "whose document element, such as <ezProject>, holds the project settings "
+                 "ezpHasDBsources, ezpName, ezpStartupFile and the others. " +
+                 detail);
+}
+
+bool HasAnyProjectSetting(xmlNodePtr root) {
+    for (const char* name : kRequiredElements)
+        if (xNodeExists(root, name)) return true;
+    return false;
+}
+
+// A path setting relative to the library folder must stay inside it.
+void CheckLibraryPath(const std::string& projectFile, const ProjectSettings& s, const char* element,
+                      const std::string& value) {
+    if (value.empty()) return;
+    try {
+        ResolvePublicationPath(s.LibraryFolder, value);
+    } catch (const Error& e) {
+        throw Error(projectFile + ": the element \"" + element +
+                    "\" names a file outside the "
+                    "library folder: " +
+                    e.what());
+    }
+}
+
 }  // namespace
 
 const ProjectSettings& CurrentProject() {
@@ -95,13 +131,21 @@ void SetCurrentProject(const ProjectSettings& settings) {
 ProjectSettings ReadProjectFile(const std::string& path, const std::string& tempFolder) {
     const std::string absolute = fs::absolute(path).lexically_normal().string();
     if (!FileExists(absolute)) throw Error("The project file " + absolute + " does not exist");
-    XmlDocument doc = ParseXmlText(ffgetFileAsString(absolute), absolute);
+    const std::string bytes = ffgetFileAsString(absolute);
+    XmlDocument doc = ParseXmlText(bytes, absolute);
     if (doc.ParseError()) {
         const auto& e = *doc.ParseError();
-        throw Error("The project file " + absolute + " cannot be read: line " +
-                    std::to_string(e.line) + ", position " + std::to_string(e.linePos) + ": " +
-                    e.reason);
+        const std::string detail = "line " + std::to_string(e.line) + ", position " +
+                                   std::to_string(e.linePos) + ": " + e.reason;
+        // A project file with a slip in its XML is still named as one.
+        if (bytes.find("<ezpName>") != std::string::npos ||
+            bytes.find("<ezpStartupFile>") != std::string::npos)
+            throw Error("The project file " + absolute + " cannot be read: " + detail);
+        throw NotAProjectFile(absolute, "The file cannot be read as XML: " + detail);
     }
+    if (!HasAnyProjectSetting(doc.Root()))
+        throw NotAProjectFile(absolute, "Its document element <" + NodeName(doc.Root()) +
+                                            "> holds none of these settings.");
     ProjectFileReader r(absolute, doc.Root());
     ProjectSettings s;
     s.HasDBsources = r.RequiredBool("ezpHasDBsources");
@@ -139,6 +183,8 @@ ProjectSettings ReadProjectFile(const std::string& path, const std::string& temp
     s.WindowTitleBarText = r.OptionalText("wsoTitleBarText");
     s.WordExcludeChars = r.OptionalText("pawrdExcludeChars");
     r.HighlightColours(s.HighlightColours);
+    CheckLibraryPath(absolute, s, "ezpStartupFile", s.StartupFile);
+    CheckLibraryPath(absolute, s, "ezpSearchPage", s.SearchPage);
     return s;
 }
 
@@ -161,15 +207,48 @@ ProjectSettings LoadProjectFile(const std::string& path, const std::string& temp
     if (steps.loadDatabaseSources) steps.loadDatabaseSources(s);
     CleanTempFolder(s.TempFolder, true);
     if (steps.loadReplacementWords) steps.loadReplacementWords(s);
-    const std::string styleSheet = JoinPath(s.LibraryFolder, s.Name + ".css");
-    if (FileExists(styleSheet)) CopyFile(styleSheet, JoinPath(s.TempFolder, s.Name + ".css"), true);
+    CopyProjectStyleSheet(s);
     if (steps.loadUserSignature) steps.loadUserSignature(s);
     return s;
 }
 
+std::string ProjectStyleSheet(const ProjectSettings& s) {
+    if (!IsPlainFileName(s.Name + ".css")) return {};
+    return ResolvePublicationPath(s.LibraryFolder, s.Name + ".css");
+}
+
+void CopyProjectStyleSheet(const ProjectSettings& s) {
+    const std::string styleSheet = ProjectStyleSheet(s);
+    if (styleSheet.empty()) {
+        DebugLog("The project name \"" + s.Name + "\" of " + s.ProjectFile +
+                 " is not a plain file name, so no project style sheet is looked for");
+        return;
+    }
+    if (!FileExists(styleSheet)) return;
+    const std::string copy = ResolvePublicationPath(s.TempFolder, s.Name + ".css");
+    if (!CopyFile(styleSheet, copy, true))
+        throw Error("The project style sheet " + styleSheet + " cannot be copied to " + copy);
+}
+
 void CleanTempFolder(const std::string& tempFolder, bool all) {
-    for (const auto& name : ListFiles(tempFolder))
-        if (all || GetFileExtension(name) != "css") DeleteFile(JoinPath(tempFolder, name), all);
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (auto it = fs::recursive_directory_iterator(tempFolder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_symlink(ignored)) {
+            fs::remove(it->path(), ignored);  // the link only, never what it points at
+        } else if (it->is_directory(ignored)) {
+            folders.push_back(it->path());
+        } else if (all || GetFileExtension(it->path().filename().string()) != "css") {
+            DeleteFile(it->path().string(), all);
+        }
+    }
+    // Deepest first; a folder that still holds a spared file stays.
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f) {
+        std::error_code ignored;
+        if (fs::is_empty(*f, ignored)) fs::remove(*f, ignored);
+    }
 }
 
 }  // namespace folia

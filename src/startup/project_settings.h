@@ -68,7 +68,9 @@ struct ProjectLoadSteps {
 
 // Reads the project file into settings (no side effects on disk). Throws folia::Error naming
 // the project file and the element when a required element is missing, a boolean or integer is
-// not a valid value, the file cannot be parsed, or higBase has more than ten children.
+// not a valid value, the file cannot be parsed, higBase has more than ten children, or the
+// start-up file or the search page lies outside the library folder. A file that is not a project
+// file at all (no XML, or none of the project settings) is named as such first.
 ProjectSettings ReadProjectFile(const std::string& path, const std::string& tempFolder);
 
 // The whole load: reads the settings, creates the temporary folder, runs the database-sources
@@ -77,7 +79,15 @@ ProjectSettings ReadProjectFile(const std::string& path, const std::string& temp
 ProjectSettings LoadProjectFile(const std::string& path, const std::string& tempFolder,
                                 const ProjectLoadSteps& steps, UserInterface* ui);
 
-// Deletes files in the temporary folder: all of them, or all but style sheets (".css").
+// Deletes files in the temporary folder and its sub-folders: all of them, or all but style sheets
+// (".css"); sub-folders left empty are removed.
 void CleanTempFolder(const std::string& tempFolder, bool all);
+
+// The project style sheet, the library's Name + ".css"; empty when the project name is not a
+// plain file name (a name with a separator is never used as a path). Throws folia::Error when it
+// leads outside the library folder.
+std::string ProjectStyleSheet(const ProjectSettings& settings);
+// Copies the project style sheet, when it exists, into the temporary folder.
+void CopyProjectStyleSheet(const ProjectSettings& settings);
 
 }  // namespace folia

@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/publication_path.h"
 #include "support/text.h"
+#include "support/user_folders.h"
 #include "support/user_interface.h"
 
 namespace folia {
@@ -12,6 +13,17 @@ StartupFlags& CurrentStartupFlags() {
     static StartupFlags flags;
     return flags;
 }
+
+namespace {
+
+// The go-file's text without the line end its writer put after the path: CR LF as the reader
+// writes it, or the LF of a file written on Linux; otherwise the last two characters go.
+std::string WithoutLineEnd(const std::string& go) {
+    if (EndsWith(go, "\n") && !EndsWith(go, "\r\n")) return go.substr(0, go.size() - 1);
+    return go.size() >= 2 ? go.substr(0, go.size() - 2) : std::string();
+}
+
+}  // namespace
 
 StartupDecision DecideStartup(const std::string& commandLine, const std::string& goFileText,
                               const std::function<bool(const std::string&)>& fileExists) {
@@ -39,9 +51,9 @@ StartupDecision DecideStartup(const std::string& commandLine, const std::string&
     } else if (fileExists(go)) {
         d.action = StartupAction::OpenProject;
         d.path = go;
-    } else if (go.size() >= 2 && fileExists(go.substr(0, go.size() - 2))) {
+    } else if (const std::string path = WithoutLineEnd(go); fileExists(path)) {
         d.action = StartupAction::OpenProject;
-        d.path = go.substr(0, go.size() - 2);
+        d.path = path;
     } else {
         d.action = StartupAction::EndWithMessage;
         d.message = kNoLibraryMessage;
@@ -133,8 +145,9 @@ ProjectSearchResult FindProjectFile(bool searchProgramFolder, const std::string&
     return result;
 }
 
-void RewriteGoFile(const std::string& goFilePath, const std::string& projectFile) {
-    WriteFileAtomically(goFilePath, projectFile + "\r\n");
+void RewriteGoFile(const UserFolders& folders, const std::string& projectFile) {
+    MakePrivateFolder(folders.config);
+    WriteFileAtomically(folders.WritableProgramFile(kGoFileName), projectFile + "\r\n");
 }
 
 }  // namespace folia

@@ -8,6 +8,8 @@
 
 namespace folia {
 
+struct UserFolders;
+
 enum class StartupAction {
     OpenProject,         // open `path`
     EndWithMessage,      // show `message` titled `title`, then end
@@ -58,7 +60,8 @@ std::vector<std::string> CdromMountPoints();  // from /proc/self/mounts
 ProjectSearchResult FindProjectFile(bool searchProgramFolder, const std::string& programFolder,
                                     const std::vector<std::string>& cdromMounts);
 
-// Overwrites the go-file with the project path followed by CR LF.
-void RewriteGoFile(const std::string& goFilePath, const std::string& projectFile);
+// Overwrites the user's go-file (in the per-user config folder, never the one beside the program)
+// with the project path followed by CR LF. Throws folia::Error naming the file.
+void RewriteGoFile(const UserFolders& folders, const std::string& projectFile);
 
 }  // namespace folia

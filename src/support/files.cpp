@@ -5,16 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "support/code_page.h"
 #include "support/debug_log.h"
 #include "support/error.h"
+#include "support/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,7 @@ bool FolderExists(const std::string& path) {
 }
 
 bool CreateFolder(const std::string& path) {
+    if (IsInPerUserFolder(path)) return ::mkdir(path.c_str(), 0700) == 0 || FolderExists(path);
     std::error_code ec;
     return fs::create_directory(path, ec) || FolderExists(path);
 }
@@ -43,49 +47,117 @@ std::string ffgetFileAsString(const std::string& path) {
     return s.str();
 }
 
-bool WriteFileAsString(const std::string& path, const std::string& text) {
-    try {
-        WriteFileAtomically(path, text + "\r\n");
-        return true;
-    } catch (const Error&) {
-        return false;
+void WriteFileAsString(const std::string& path, const std::string& text) {
+    WriteFileAtomically(path, text);
+}
+
+namespace {
+
+constexpr const char* kWriterMark = ".~";
+
+// Fills the trailing "XXXXXX" of a name template with random letters and digits.
+void FillTemplate(std::string& name) {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(getpid())
+                                                                     << 32);
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        name[i] = kAlphabet[random() % (sizeof kAlphabet - 1)];
+}
+
+}  // namespace
+
+std::string WriterTemporaryPath(const std::string& target, const std::string& suffix) {
+    fs::path p(target);
+    std::string name = ".";
+    name += p.filename().string();
+    name += kWriterMark;
+    name += std::to_string(getpid());
+    name += '.';
+    name += suffix;
+    return p.has_parent_path() ? (p.parent_path() / name).string() : name;
+}
+
+std::string WriterTemporaryTemplate(const std::string& target) {
+    return WriterTemporaryPath(target, "XXXXXX");
+}
+
+long WriterOfTemporary(const std::string& fileName) {
+    if (fileName.size() < 2 || fileName[0] != '.') return 0;
+    const size_t mark = fileName.rfind(kWriterMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const size_t digits = mark + 2;
+    const size_t dot = fileName.find('.', digits);
+    if (dot == std::string::npos || dot == digits || dot + 1 == fileName.size()) return 0;
+    long pid = 0;
+    for (size_t i = digits; i < dot; ++i) {
+        if (fileName[i] < '0' || fileName[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (fileName[i] - '0');
     }
+    for (size_t i = dot + 1; i < fileName.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return 0;
+    return pid;
+}
+
+void SyncParentFolder(const std::string& path) {
+    const std::string folder =
+        fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : std::string(".");
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = 0;
+    if (fd < 0) {
+        err = errno;
+    } else {
+        if (::fsync(fd) != 0) err = errno;
+        ::close(fd);
+    }
+    // File systems that cannot sync a folder say so with EINVAL; there is nothing to wait for.
+    if (err != 0 && err != EINVAL && err != EROFS)
+        throw Error("The file " + path + " was replaced, but its folder " + folder +
+                    " could not be synced, so the change may not survive a power loss: " +
+                    std::strerror(err));
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    fs::path target(path);
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (folder / name).string();
-    int fd = mkstemp(pattern.data());
+    // The reader's own files are private to the user; a file elsewhere keeps its mode, and a new
+    // one gets the mode the user's umask gives.
+    const bool personal = IsInPerUserFolder(path);
+    struct stat old {};
+    const bool existed = ::stat(path.c_str(), &old) == 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = WriterTemporaryTemplate(path);
+        FillTemplate(temp);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, personal ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) throw Error("Cannot write " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
+    if (personal)
+        ::fchmod(fd, 0600);
+    else if (existed)
+        ::fchmod(fd, old.st_mode & 07777);
+    auto fail = [&](const char* what, int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        throw Error(std::string(what) + path + ": " + std::strerror(err));
+    };
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            throw Error("Cannot write " + path + ": " + std::strerror(err));
+            fail("Cannot write ", errno);
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(pattern.c_str());
-        throw Error("Cannot write " + path + ": " + std::strerror(err));
-    }
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(pattern.c_str());
-        throw Error("Cannot replace " + path + ": " + std::strerror(err));
-    }
+    // The content reaches the disk before the name points at it, so a power loss leaves the old
+    // file or the new one, never an empty one.
+    if (::fsync(fd) != 0) fail("Cannot write ", errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) fail("Cannot write ", errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail("Cannot replace ", errno);
+    SyncParentFolder(path);
 }
 
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite) {

@@ -13,15 +13,31 @@ using FileTime = std::chrono::system_clock::time_point;
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
-// Creates one folder level; false when it cannot (the parent must exist).
+// Creates one folder level; false when it cannot (the parent must exist). A folder inside the
+// reader's per-user folders is made private to the user (0700).
 bool CreateFolder(const std::string& path);
 // The whole file as bytes; "" when it does not exist.
 std::string ffgetFileAsString(const std::string& path);
-// Replaces the file's content by the text followed by CR LF.
-bool WriteFileAsString(const std::string& path, const std::string& text);
-// Writes bytes through a temporary file in the same folder and renames it over the old one.
-// Throws folia::Error naming the file when that fails; the old file is then untouched.
+// Replaces the file's content by exactly the text given (a caller that wants a line end at the
+// end adds it). Throws folia::Error naming the file and the reason when it cannot be written.
+void WriteFileAsString(const std::string& path, const std::string& text);
+// Writes bytes through a temporary file in the same folder, syncs it, renames it over the old one
+// and syncs the folder. Throws folia::Error naming the file when that fails; the old file is then
+// untouched. Files in the reader's per-user folders are written 0600; elsewhere an existing file
+// keeps its mode and a new one gets the mode of the user's umask.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// Syncs the folder that holds path, so a rename into it survives a power loss.
+void SyncParentFolder(const std::string& path);
+
+// Temporary files of writers are named after their target and carry the writer's process id,
+// ".NAME.~PID.SUFFIX" beside the target, so the leftovers of a killed writer can be told from
+// the files of a running one.
+std::string WriterTemporaryPath(const std::string& target, const std::string& suffix = "part");
+// The same with "XXXXXX" as the suffix, for mkstemp.
+std::string WriterTemporaryTemplate(const std::string& target);
+// The process id of the writer of such a temporary file (a name without folder); 0 for any other
+// name.
+long WriterOfTemporary(const std::string& fileName);
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite);
 bool DeleteFile(const std::string& path, bool force);
 bool DeleteFolder(const std::string& path);

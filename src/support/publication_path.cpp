@@ -1,5 +1,9 @@
 #include "support/publication_path.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
 #include <filesystem>
 #include <vector>
 
@@ -11,11 +15,15 @@ namespace fs = std::filesystem;
 namespace folia {
 namespace {
 
-std::vector<std::string> SplitComponents(const std::string& path) {
+// Symbolic links followed while resolving one path before it counts as a loop (as the kernel).
+constexpr int kMaxLinks = 40;
+
+// The components of a path; publication paths also separate them with "\", native ones do not.
+std::vector<std::string> SplitComponents(const std::string& path, bool backslashSeparates = true) {
     std::vector<std::string> parts;
     std::string current;
     for (char c : path) {
-        if (c == '/' || c == '\\') {
+        if (c == '/' || (backslashSeparates && c == '\\')) {
             if (!current.empty()) parts.push_back(current);
             current.clear();
         } else {
@@ -31,24 +39,101 @@ bool HasDriveLetter(const std::string& path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+std::string Join(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? "" : folder) + "/" + name;
+}
+
 // Appends one component to an existing folder, using the entry of another case when the exact
 // one does not exist.
 std::string AppendComponent(const std::string& folder, const std::string& name, bool& exists) {
-    std::string exact = (folder == "/" ? "" : folder) + "/" + name;
+    std::string exact = Join(folder, name);
     std::error_code ec;
     if (!exists) return exact;
     if (fs::exists(exact, ec)) return exact;
     const std::string lower = ToLowerAscii(name);
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "/" : folder, ec)) {
         std::string candidate = entry.path().filename().string();
-        if (ToLowerAscii(candidate) == lower)
-            return (folder == "/" ? "" : folder) + "/" + candidate;
+        if (ToLowerAscii(candidate) == lower) return Join(folder, candidate);
     }
     exists = false;
     return exact;
 }
 
+std::string LexicalParent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Follows the symbolic links of `components` appended to `start` (a path without links),
+// component by component as the kernel does. Components that do not exist yet are appended
+// as written, so the path a write would create is resolved too. Throws on a link loop.
+std::string FollowLinks(std::string current, const std::vector<std::string>& components,
+                        const std::string& shown) {
+    std::deque<std::string> todo(components.begin(), components.end());
+    int links = 0;
+    bool missing = false;
+    while (!todo.empty()) {
+        std::string part = std::move(todo.front());
+        todo.pop_front();
+        if (part == ".") continue;
+        if (part == "..") {
+            current = LexicalParent(current);
+            continue;
+        }
+        std::string next = Join(current, part);
+        struct stat st {};
+        // Below a missing component nothing exists, so nothing more can be a link.
+        if (!missing && ::lstat(next.c_str(), &st) != 0) missing = true;
+        if (missing || !S_ISLNK(st.st_mode)) {
+            current = std::move(next);
+            continue;
+        }
+        if (++links > kMaxLinks)
+            throw Error("The path \"" + shown + "\" runs through too many symbolic links");
+        std::error_code ec;
+        const std::string target = fs::read_symlink(next, ec).string();
+        if (ec) throw Error("The symbolic link " + next + " cannot be read: " + ec.message());
+        if (!target.empty() && target[0] == '/') current = "/";
+        const std::vector<std::string> parts = SplitComponents(target, false);
+        todo.insert(todo.begin(), parts.begin(), parts.end());
+    }
+    return current;
+}
+
+// The real path of an absolute path: symbolic links resolved, a missing tail kept as written.
+std::string RealPath(const std::string& absolute) {
+    return FollowLinks("/", SplitComponents(absolute, false), absolute);
+}
+
+// The real path of a root folder, remembered per thread for the last root asked about: a spine
+// resolves every leaf against the same library folder.
+const std::string& RealRoot(const std::string& root) {
+    thread_local std::string lastRoot, lastReal;
+    if (root != lastRoot || lastReal.empty()) {
+        lastReal = RealPath(root);
+        lastRoot = root;
+    }
+    return lastReal;
+}
+
+bool LexicallyInside(std::string root, std::string path) {
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path == root || StartsWith(path, root == "/" ? root : root + "/");
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::error_code ec;
+    return (fs::current_path(ec) / path).string();
+}
+
 }  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
 
 std::string FindCaseInsensitive(const std::string& absolutePath) {
     if (absolutePath.empty() || absolutePath[0] != '/') return absolutePath;
@@ -67,12 +152,7 @@ std::string NormalisePublicationPath(const std::string& path) {
 }
 
 bool IsInsideFolder(const std::string& root, const std::string& path) {
-    fs::path r = fs::path(root).lexically_normal();
-    fs::path p = fs::path(path).lexically_normal();
-    std::string rs = r.string(), ps = p.string();
-    while (rs.size() > 1 && rs.back() == '/') rs.pop_back();
-    while (ps.size() > 1 && ps.back() == '/') ps.pop_back();
-    return ps == rs || StartsWith(ps, rs == "/" ? rs : rs + "/");
+    return LexicallyInside(RealPath(Absolute(root)), RealPath(Absolute(path)));
 }
 
 std::string ResolvePublicationPath(const std::string& root, const std::string& relative) {
@@ -91,7 +171,17 @@ std::string ResolvePublicationPath(const std::string& root, const std::string& r
     std::string result = root;
     while (result.size() > 1 && result.back() == '/') result.pop_back();
     bool exists = fs::exists(result);
-    for (const auto& part : kept) result = AppendComponent(result, part, exists);
+    std::vector<std::string> found;
+    found.reserve(kept.size());
+    for (const auto& part : kept) {
+        result = AppendComponent(result, part, exists);
+        found.push_back(result.substr(result.rfind('/') + 1));
+    }
+    // The same path with its symbolic links followed must still lie inside the root.
+    const std::string& realRoot = RealRoot(Absolute(root));
+    if (!LexicallyInside(realRoot, FollowLinks(realRoot, found, relative)))
+        throw Error("The path \"" + relative + "\" leads outside " + root +
+                    " through a symbolic link");
     return result;
 }
 

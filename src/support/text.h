@@ -29,5 +29,9 @@ std::string ToLowerAscii(std::string text);
 bool EqualsIgnoreCaseAscii(const std::string& a, const std::string& b);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool EndsWith(const std::string& text, const std::string& suffix);
+// The text on one line: line breaks, tabs and the other control characters written as escapes
+// ("\n", "\r", "\t", "\x1B"; the Unicode line separators as "\u2028" ...), so a value taken from
+// outside cannot start a line of its own in a log.
+std::string EscapeControlCharacters(const std::string& text);
 
 }  // namespace folia

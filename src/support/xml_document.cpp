@@ -43,6 +43,33 @@ long FilePosition(const std::string& bytes, int line, int column) {
     return pos + (column > 0 ? column - 1 : 0);
 }
 
+// Settings documents need no document type entities, and expanding them is how a small file
+// makes a parser build gigabytes. The first entity declaration stops the parser.
+struct EntityRefusal {
+    bool refused = false;
+    std::string name;
+    int line = 0;
+};
+
+void Refuse(void* context, const xmlChar* name) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto* refusal = static_cast<EntityRefusal*>(ctxt->_private);
+    if (refusal && !refusal->refused) {
+        refusal->refused = true;
+        refusal->name = name ? reinterpret_cast<const char*>(name) : "";
+        refusal->line = ctxt->input ? ctxt->input->line : 0;
+    }
+    xmlStopParser(ctxt);
+}
+void RefuseEntity(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*,
+                  xmlChar*) {
+    Refuse(context, name);
+}
+void RefuseUnparsedEntity(void* context, const xmlChar* name, const xmlChar*, const xmlChar*,
+                          const xmlChar*) {
+    Refuse(context, name);
+}
+
 std::string TrimLineEnds(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
@@ -75,11 +102,26 @@ XmlDocument ParseXmlText(const std::string& bytes, const std::string& url) {
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw Error("Out of memory parsing " + url);
+    EntityRefusal refusal;
+    ctxt->_private = &refusal;
+    ctxt->sax->entityDecl = &RefuseEntity;
+    ctxt->sax->unparsedEntityDecl = &RefuseUnparsedEntity;
     const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
                                       url.c_str(), encoding, options);
     XmlDocument result;
-    if (doc && ctxt->wellFormed) {
+    if (refusal.refused) {
+        if (doc) xmlFreeDoc(doc);
+        XmlParseError e;
+        e.code = XML_ERR_USER_STOP;
+        e.reason = url + " declares the entity \"" + refusal.name +
+                   "\" in its document type; settings files may not declare entities, so the "
+                   "file is not read";
+        e.line = refusal.line;
+        e.filePos = FilePosition(bytes, e.line, 0);
+        e.url = url;
+        result.SetParseError(std::move(e));
+    } else if (doc && ctxt->wellFormed) {
         result = XmlDocument(doc);
     } else {
         if (doc) xmlFreeDoc(doc);

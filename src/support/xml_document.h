@@ -44,7 +44,9 @@ class XmlDocument {
 };
 
 // Parses text (bytes) without network access or external entities. A document without an
-// encoding declaration that is not valid UTF-8 is read in the project's code page.
+// encoding declaration that is not valid UTF-8 is read in the project's code page. A document
+// whose document type declares an entity is refused with a parse error naming the file and the
+// entity, before anything is expanded.
 XmlDocument ParseXmlText(const std::string& bytes, const std::string& url);
 
 // Loads a file. A missing file gives an empty document without a message; a parse error is

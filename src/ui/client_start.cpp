@@ -128,7 +128,7 @@ bool ClientStart::FindProjectFile(bool searchProgramFolder) {
         return false;
     }
     try {
-        RewriteGoFile(folders_.GoFile(), found.projectFile);
+        RewriteGoFile(folders_, found.projectFile);
     } catch (const Error& e) {
         DebugLog(e.what());
     }

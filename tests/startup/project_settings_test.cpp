@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "common/test_support.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
@@ -10,10 +13,12 @@ namespace {
 
 std::string Required(const std::string& replaceName = "", const std::string& replacement = "") {
     const std::pair<std::string, std::string> elements[] = {
-        {"ezpHasDBsources", "False"}, {"ezpDescription", "d"}, {"ezpName", "Demo"},
-        {"ezpStartupFile", "start.ezs"}, {"ezpSearchPage", ""}, {"tlbrShowToolTips", "True"},
-        {"tlbrVisible", "1"}, {"tlbrBorderStyle", "0"}, {"tlbrStyle", "1"},
-        {"tlbrTextAlign", "0"}, {"tlbrMaskBlue", "255"}, {"tlbrMaskGreen", "0"},
+        {"ezpHasDBsources", "False"}, {"ezpDescription", "d"},
+        {"ezpName", "Demo"},          {"ezpStartupFile", "start.ezs"},
+        {"ezpSearchPage", ""},        {"tlbrShowToolTips", "True"},
+        {"tlbrVisible", "1"},         {"tlbrBorderStyle", "0"},
+        {"tlbrStyle", "1"},           {"tlbrTextAlign", "0"},
+        {"tlbrMaskBlue", "255"},      {"tlbrMaskGreen", "0"},
         {"tlbrMaskRed", "255"}};
     std::string xml;
     for (const auto& [name, value] : elements) {
@@ -26,17 +31,20 @@ std::string Required(const std::string& replaceName = "", const std::string& rep
     return xml;
 }
 
-std::string Project(const std::string& body) { return "<anyRoot>" + body + "</anyRoot>"; }
+std::string Project(const std::string& body) {
+    return "<anyRoot>" + body + "</anyRoot>";
+}
 
 TEST(ProjectFile, ReadsSettingsDefaultsAndDerivedFolders) {
     test::TempDir dir;
     std::string path = dir.Write(
         "proj/demo.ezp",
-        Project(Required() + "<wsoSizeMode>Maximized</wsoSizeMode><ezpName>Second</ezpName>"
-                             "<ezpSplashScreenAllowClick></ezpSplashScreenAllowClick>"
-                             "<wsoHeight></wsoHeight><wsoWidth>640</wsoWidth>"
-                             "<higBase><a><BGcolor>#FF0000</BGcolor></a><b><FontColor>#0000FF</FontColor></b>"
-                             "<c/></higBase>"));
+        Project(Required() +
+                "<wsoSizeMode>Maximized</wsoSizeMode><ezpName>Second</ezpName>"
+                "<ezpSplashScreenAllowClick></ezpSplashScreenAllowClick>"
+                "<wsoHeight></wsoHeight><wsoWidth>640</wsoWidth>"
+                "<higBase><a><BGcolor>#FF0000</BGcolor></a><b><FontColor>#0000FF</FontColor></b>"
+                "<c/></higBase>"));
     ProjectSettings s = ReadProjectFile(path, dir / "temp");
     EXPECT_EQ(s.Name, "Demo");  // the first of two wins
     EXPECT_FALSE(s.HasDBsources);
@@ -71,7 +79,8 @@ TEST(ProjectFile, BrokenFilesNameTheFileAndTheElement) {
         {Project(Required("tlbrVisible", "<tlbrVisible>perhaps</tlbrVisible>")), "tlbrVisible"},
         {Project(Required("tlbrStyle", "<tlbrStyle>40000</tlbrStyle>")), "tlbrStyle"},
         {Project(Required() + "<wsoWidth>wide</wsoWidth>"), "wsoWidth"},
-        {Project(Required() + "<ssetDoNotUseCustom>nope</ssetDoNotUseCustom>"), "ssetDoNotUseCustom"},
+        {Project(Required() + "<ssetDoNotUseCustom>nope</ssetDoNotUseCustom>"),
+         "ssetDoNotUseCustom"},
         {Project(Required() + tooMany), "higBase"},
         {"<anyRoot><ezpName>unclosed</anyRoot>", "line"},
     };
@@ -88,6 +97,82 @@ TEST(ProjectFile, BrokenFilesNameTheFileAndTheElement) {
         }
     }
     EXPECT_THROW(ReadProjectFile(dir / "missing.ezp", dir / "temp"), Error);
+}
+
+// A file that is not a project file says so first, with what a project file holds, then why.
+TEST(ProjectFile, OtherFilesAreNamedAsNotAProjectFile) {
+    struct Case {
+        std::string bytes;
+        std::string detail;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><ezSpineNormal><ezsName>Book</ezsName></ezSpineNormal>",
+         "<ezSpineNormal> holds none of these settings"},
+        {"Chapter one\nIt was a dark night.\n", "cannot be read as XML: line 1"},
+        {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "cannot be read as XML"},
+        {"", "cannot be read as XML"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.Write("chosen.ezp", c.bytes);
+        try {
+            ReadProjectFile(path, dir / "temp");
+            ADD_FAILURE() << "accepted " << c.bytes;
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(path + " is not a publication project file. ", 0), 0u)
+                << message;
+            EXPECT_NE(message.find("<ezProject>"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.detail), std::string::npos) << message;
+        }
+    }
+}
+
+// Paths the project file names stay inside the publication: the start-up file and the search page
+// inside the library folder; the project name is used as a file name only when it is one.
+TEST(ProjectFile, PathsFromTheProjectFileStayInside) {
+    test::TempDir dir;
+    for (const auto& [element, value] : std::vector<std::pair<std::string, std::string>>{
+             {"ezpStartupFile", "..\\outside.ezs"},
+             {"ezpStartupFile", "C:\\book.ezs"},
+             {"ezpSearchPage", "pages\\..\\..\\..\\search.ezc"}}) {
+        const std::string path = dir.Write(
+            "proj/p.ezp",
+            Project(Required(element, "<" + element + ">" + value + "</" + element + ">")));
+        try {
+            ReadProjectFile(path, dir / "temp");
+            ADD_FAILURE() << "accepted " << element << " " << value;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(path + ": the element \"" + element + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // A start-up file in a linked folder that leads outside is refused as well.
+    dir.Write("elsewhere/book.ezs", "<ezSpineNormal/>");
+    std::filesystem::create_directories(dir / "proj/library");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "proj/library/books");
+    const std::string linked = dir.Write(
+        "proj/p.ezp",
+        Project(Required("ezpStartupFile", "<ezpStartupFile>books\\book.ezs</ezpStartupFile>")));
+    EXPECT_THROW(ReadProjectFile(linked, dir / "temp"), Error);
+
+    // A project name with separators copies no style sheet from or to another folder.
+    dir.Write("proj/library/x.css", "inside");
+    dir.Write("proj/evil.css", "outside");
+    for (const char* name : {"../evil", "sub/../../evil", "..\\evil"}) {
+        const std::string path =
+            dir.Write("proj/p.ezp",
+                      Project(Required("ezpName", std::string("<ezpName>") + name + "</ezpName>")));
+        ProjectSettings s = LoadProjectFile(path, dir / "temp", {}, nullptr);
+        EXPECT_EQ(s.Name, name);  // still the caption
+        EXPECT_TRUE(ProjectStyleSheet(s).empty());
+        EXPECT_TRUE(ListFiles(dir / "temp").empty()) << name;
+        EXPECT_FALSE(FileExists(dir / "evil.css")) << name;
+    }
+    // A style sheet that is a link to a file outside is refused.
+    std::filesystem::create_symlink(dir / "proj/evil.css", dir / "proj/library/Demo.css");
+    const std::string path = dir.Write("proj/p.ezp", Project(Required()));
+    EXPECT_THROW(LoadProjectFile(path, dir / "temp", {}, nullptr), Error);
 }
 
 TEST(ProjectFile, LoadRunsItsStepsInOrderAndPreparesTheTemporaryFolder) {
@@ -128,10 +213,21 @@ TEST(ProjectFile, CleanTempFolderSparesStyleSheets) {
     dir.Write("t/a.htm", "");
     dir.Write("t/Demo.css", "");
     dir.Write("t/b.ezc", "");
+    // Deciphered pictures and required files of pages in sub-folders go too.
+    dir.Write("t/tides/images/heron.gif", "");
+    dir.Write("t/tides/spring.htm", "");
+    dir.Write("t/styles/page.css", "");
+    dir.Write("t/empty/none/x.js", "");
+    std::filesystem::create_symlink(dir.Write("outside.htm", "kept"), dir / "t/link.htm");
     CleanTempFolder(dir / "t", false);
     EXPECT_EQ(ListFiles(dir / "t"), std::vector<std::string>{"Demo.css"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "t/tides"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "t/empty"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "t/link.htm"));
+    EXPECT_EQ(ffgetFileAsString(dir / "outside.htm"), "kept");
+    EXPECT_TRUE(FileExists(dir / "t/styles/page.css"));
     CleanTempFolder(dir / "t", true);
-    EXPECT_TRUE(ListFiles(dir / "t").empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "t"));
 }
 
 }  // namespace

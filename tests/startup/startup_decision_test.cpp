@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "startup/startup_decision.h"
 #include "support/files.h"
+#include "support/user_folders.h"
 
 namespace folia {
 namespace {
@@ -33,6 +34,9 @@ TEST(StartupDecision, CommandLineAndGoFileTable) {
         {"", "locateProject", StartupAction::SearchCdroms, "", "", false},
         {"", "copyProject", StartupAction::SearchProgramFolder, "", "", false},
         {"", "/cd/p.ezp\r\n", StartupAction::OpenProject, "/cd/p.ezp", "", false},
+        // A go-file written on Linux ends in LF alone.
+        {"", "/cd/p.ezp\n", StartupAction::OpenProject, "/cd/p.ezp", "", false},
+        {"", "locateProject\n", StartupAction::EndWithMessage, "", "No CD-ROM...", false},
         // The keyword followed by a line end is not the keyword.
         {"", "locateProject\r\n", StartupAction::EndWithMessage, "", "No CD-ROM...", false},
         {"", "/elsewhere.ezp\r\n", StartupAction::EndWithMessage, "", "No CD-ROM...", false},
@@ -80,9 +84,16 @@ TEST(StartupDecision, FindProjectFileTakesTheLastDriveAndTheFirstProjectFile) {
     ASSERT_TRUE(local.found);
     EXPECT_EQ(local.projectFile, dir / "prog/local.ezp");
 
-    // The rewritten go-file opens the project found by the later rule that strips CR LF.
-    RewriteGoFile(dir / "clientgo.ezg", r.projectFile);
-    std::string go = ffgetFileAsString(dir / "clientgo.ezg");
+    // The go-file is rewritten in the user's config folder, never beside the program, and the
+    // rewritten one opens the project found by the later rule that strips CR LF.
+    UserFolders folders;
+    folders.programFolder = dir / "prog";
+    folders.config = dir / "home/config";
+    dir.Write("prog/clientgo.ezg", "locateProject");
+    RewriteGoFile(folders, r.projectFile);
+    EXPECT_EQ(ffgetFileAsString(dir / "prog/clientgo.ezg"), "locateProject");
+    EXPECT_EQ(folders.GoFile(), dir / "home/config/clientgo.ezg");
+    std::string go = ffgetFileAsString(folders.GoFile());
     EXPECT_EQ(go, r.projectFile + "\r\n");
     auto d = DecideStartup("", go, [](const std::string& p) { return FileExists(p); });
     EXPECT_EQ(d.action, StartupAction::OpenProject);

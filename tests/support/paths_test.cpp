@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "common/test_support.h"
 #include "support/code_page.h"
@@ -28,12 +33,51 @@ TEST(PublicationPath, BackslashesAndCaseInsensitiveFallback) {
 
 TEST(PublicationPath, RefusesPathsThatLeaveTheRoot) {
     test::TempDir dir;
-    for (const char* bad : {"..\\secret.txt", "a\\..\\..\\x", "C:\\Windows\\win.ini", "../../etc/passwd"})
+    for (const char* bad :
+         {"..\\secret.txt", "a\\..\\..\\x", "C:\\Windows\\win.ini", "../../etc/passwd"})
         EXPECT_THROW(ResolvePublicationPath(dir.path(), bad), Error) << bad;
     EXPECT_TRUE(IsInsideFolder("/a/b", "/a/b/c"));
     EXPECT_TRUE(IsInsideFolder("/a/b", "/a/b"));
     EXPECT_FALSE(IsInsideFolder("/a/b", "/a/bc"));
     EXPECT_FALSE(IsInsideFolder("/a/b", "/a/b/../c"));
+}
+
+// A publication whose links point outside it: every read and every write through them is refused,
+// links that stay inside are followed, and the case-insensitive lookup still works.
+TEST(PublicationPath, SymbolicLinksCannotLeadOutside) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const std::string lib = dir / "pub/library";
+    dir.Write("outside/secret.htm", "secret");
+    dir.Write("pub/library/pages/Inside.htm", "in");
+    fs::create_directory_symlink(dir / "outside", lib + "/linked");
+    fs::create_symlink(dir / "outside/secret.htm", lib + "/secret.htm");
+    fs::create_symlink("../../outside/new.htm", lib + "/dangling.htm");  // a write would create it
+    fs::create_directory_symlink("pages", lib + "/alias");               // stays inside
+    fs::create_symlink("loop2", lib + "/loop1");
+    fs::create_symlink("loop1", lib + "/loop2");
+    for (const char* bad : {"linked\\secret.htm", "LINKED\\Secret.HTM", "linked\\not-yet\\x.htm",
+                            "secret.htm", "dangling.htm", "loop1\\x"})
+        EXPECT_THROW(ResolvePublicationPath(lib, bad), Error) << bad;
+    EXPECT_EQ(ResolvePublicationPath(lib, "alias\\inside.htm"), lib + "/alias/Inside.htm");
+    EXPECT_EQ(ResolvePublicationPath(lib, "pages\\new\\x.htm"), lib + "/pages/new/x.htm");
+
+    // The publication reached through a link of its own is still itself.
+    fs::create_directory_symlink(dir / "pub", dir / "pubLink");
+    EXPECT_EQ(ResolvePublicationPath(dir / "pubLink/library", "pages\\Inside.htm"),
+              dir / "pubLink/library/pages/Inside.htm");
+
+    EXPECT_TRUE(IsInsideFolder(lib, lib + "/alias/Inside.htm"));
+    EXPECT_TRUE(IsInsideFolder(dir / "pubLink", lib + "/pages/not-yet.htm"));
+    EXPECT_FALSE(IsInsideFolder(lib, lib + "/linked/secret.htm"));
+    EXPECT_FALSE(IsInsideFolder(lib, lib + "/dangling.htm"));
+}
+
+TEST(PublicationPath, PlainFileNames) {
+    for (const char* good : {"Salt Marsh Birds.css", "a.b", "...css"})
+        EXPECT_TRUE(IsPlainFileName(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b.css", "..\\x.css", "/etc/passwd"})
+        EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
 TEST(CodePage, RoundTripAndValidation) {
@@ -67,7 +111,64 @@ TEST(UserFolders, FoliaHomeHoldsEverything) {
     EXPECT_FALSE(FolderExists(stale));
     RemoveInstanceTempFolder(temp);
     EXPECT_FALSE(FolderExists(temp));
-    if (old) setenv("FOLIA_HOME", saved.c_str(), 1); else unsetenv("FOLIA_HOME");
+    if (old)
+        setenv("FOLIA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("FOLIA_HOME");
+}
+
+TEST(UserFolders, FoldersArePrivate) {
+    test::TempDir dir;
+    UserFolders f;
+    f.config = dir / "xdg/config/folia";  // the folders above are made too
+    f.data = dir / "data";
+    f.cache = dir / "cache";
+    f.state = dir / "state";
+    std::filesystem::create_directories(f.state);
+    ::chmod(f.state.c_str(), 0755);  // made by an earlier version
+    f.Ensure();
+    for (const std::string& folder :
+         {dir / "xdg", dir / "xdg/config", f.config, f.UserSignatureFolder(), f.cache, f.state}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+}
+
+// What killed processes left in the per-user folders goes at the next start; what running
+// processes (here, this one) are using stays.
+TEST(UserFolders, LeftoversOfEndedProcessesAreRemoved) {
+    test::TempDir dir;
+    UserFolders f;
+    f.config = dir / "config";
+    f.data = dir / "data";
+    f.cache = dir / "cache";
+    f.state = dir / "state";
+    f.Ensure();
+    const std::string dead = "999999999";  // above any process id the system hands out
+    const std::string alive = std::to_string(getpid());
+    const std::vector<std::string> gone{
+        dir.Write("data/UsrBin/.UsrSig.ezh.~" + dead + ".Ab12Cd", "half"),
+        dir.Write("config/.clientgo.ezg.~" + dead + ".x1y2z3", "half"),
+        dir.Write("cache/databases/.a.sqlite.~" + dead + ".part", "half"),
+        dir.Write("cache/tempfiles/" + dead + "/sub/deciphered.gif", "g"),
+        dir.Write("cache/query/" + dead + "/results0000.htm", "r"),
+        dir.Write("cache/query/results0001.htm", "left by an earlier version"),
+    };
+    const std::vector<std::string> kept{
+        dir.Write("data/UsrBin/UsrSig.ezh", "notes"),
+        dir.Write("data/UsrBin/.UsrSig.ezh.~" + alive + ".Ab12Cd", "being written"),
+        dir.Write("state/debug.log", "log"),
+        dir.Write("cache/tempfiles/" + alive + "/.page.htm.~" + dead + ".abcdef", "in use"),
+        dir.Write("cache/query/" + alive + "/results0000.htm", "r"),
+        dir.Write("cache/search/0123/.marsh.fts", "index"),
+    };
+    RemoveLeftoversOfEndedProcesses(f);
+    for (const auto& path : gone) EXPECT_FALSE(FileExists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(FileExists(path)) << path;
+    EXPECT_FALSE(FolderExists(dir / ("cache/tempfiles/" + dead)));
+    EXPECT_FALSE(FolderExists(dir / ("cache/query/" + dead)));
+    EXPECT_EQ(ProcessCacheFolder(f, kQueryPagesFolder), dir / ("cache/query/" + alive));
 }
 
 }  // namespace

@@ -25,8 +25,24 @@ TEST(Text, SmallHelpers) {
     EXPECT_EQ(CleanName("Hello, World", true, ""), "Hello World");
 }
 
+TEST(Text, EscapeControlCharactersKeepsALogEntryOnOneLine) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain C:\\lib\\page.htm caf\xC3\xA9", "plain C:\\lib\\page.htm caf\xC3\xA9"},
+        {"a\r\n2024-01-01 forged", "a\\r\\n2024-01-01 forged"},
+        {"tab\there", "tab\\there"},
+        {"bell\x07 esc\x1B[31m del\x7F", "bell\\x07 esc\\x1B[31m del\\x7F"},
+        {"next\xC2\x85line sep\xE2\x80\xA8", "next\\u0085line sep\\u2028"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeControlCharacters(c.in), c.out) << c.in;
+    EXPECT_EQ(EscapeControlCharacters(std::string("nul\0x", 5)), "nul\\x00x");
+}
+
 TEST(Text, SortPairsByKeySortsOnlyTheRange) {
-    std::vector<std::pair<int32_t, std::string>> pairs{{9, "z"}, {3, "c"}, {1, "a"}, {2, "b"}, {0, "end"}};
+    std::vector<std::pair<int32_t, std::string>> pairs{
+        {9, "z"}, {3, "c"}, {1, "a"}, {2, "b"}, {0, "end"}};
     SortPairsByKey(pairs, 1, 3);
     EXPECT_EQ(pairs[0].second, "z");
     EXPECT_EQ(pairs[1].second, "a");

@@ -78,18 +78,46 @@ TEST(XmlDocument, EncodingsAndNoExternalEntities) {
     // An external entity is never read.
     test::TempDir dir;
     std::string secret = dir.Write("secret.txt", "SECRET");
-    XmlDocument xxe = ParseXmlText("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret +
-                                       "\">]><r><a>&e;</a></r>",
-                                   "mem");
+    XmlDocument xxe = ParseXmlText(
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret + "\">]><r><a>&e;</a></r>", "mem");
     EXPECT_EQ(xGetNodeText(xxe.Root(), "a").find("SECRET"), std::string::npos);
+}
+
+// A settings file that declares entities is refused before anything is expanded: a file of a
+// kilobyte that would grow to gigabytes fails at once, naming the file and the entity.
+TEST(XmlDocument, EntityDeclarationsAreRefused) {
+    const std::string bomb = std::string(FOLIA_FIXTURES) + "/settings/entity_expansion.ezh";
+    test::RecordingUserInterface ui;
+    XmlDocument doc = xLoadXML(bomb, &ui);
+    EXPECT_TRUE(doc.Empty());
+    ASSERT_TRUE(doc.ParseError());
+    EXPECT_NE(doc.ParseError()->reason.find(bomb), std::string::npos);
+    EXPECT_NE(doc.ParseError()->reason.find("declares the entity \"lol0\""), std::string::npos);
+    EXPECT_EQ(doc.ParseError()->line, 3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("declares the entity"), std::string::npos);
+
+    const std::string refused[] = {
+        "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r/>",   // a parameter entity
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"x.gif\" NDATA gif>]><r/>",  // an unparsed entity
+    };
+    for (const auto& text : refused) {
+        XmlDocument d = ParseXmlText(text, "mem.ezh");
+        EXPECT_TRUE(d.Empty()) << text;
+        EXPECT_TRUE(d.ParseError()) << text;
+    }
+    // A document type without entities, and the predefined entities, are fine.
+    XmlDocument plain =
+        ParseXmlText("<!DOCTYPE r [<!ELEMENT r ANY>]><r><a>&lt;&amp;&#65;</a></r>", "mem.ezh");
+    EXPECT_EQ(xGetNodeText(plain.Root(), "a"), "<&A");
 }
 
 TEST(XmlDocument, TextConversions) {
     struct BoolCase {
         const char* text;
         bool value;
-    } bools[] = {{"", false}, {"True", true}, {"FALSE", false}, {"tRuE", true},
-                 {"0", false}, {"-1", true}, {"7", true}};
+    } bools[] = {{"", false},  {"True", true}, {"FALSE", false}, {"tRuE", true},
+                 {"0", false}, {"-1", true},   {"7", true}};
     for (const auto& c : bools) EXPECT_EQ(TextToBool(c.text), c.value) << c.text;
     EXPECT_EQ(TextToLong(""), 0);
     EXPECT_EQ(TextToLong("-42"), -42);
