@@ -78,12 +78,12 @@ TEST_F(FoliaToolSearchTest, HighlightRewritesThePage) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     // "is" is a stop word of the project; its first colour is yellow.
     EXPECT_EQ(ffgetFileAsString(page),
-              "<p><FONT STYLE='background-color: #FFFF00'>Tax</FONT> is taxing syntax</p>\r\n");
+              "<p><FONT STYLE='background-color: #FFFF00'>Tax</FONT> is taxing syntax</p>");
     // A "*" asks for matches anywhere in a word, as the reader does.
     dir_.Write("page.htm", "<p>syntax</p>");
     ASSERT_EQ(Tool("highlight '" + page + "' 'tax*'").exitCode, 0);
     EXPECT_EQ(ffgetFileAsString(page),
-              "<p>syn<FONT STYLE='background-color: #00FF00'>tax</FONT></p>\r\n");
+              "<p>syn<FONT STYLE='background-color: #00FF00'>tax</FONT></p>");
     EXPECT_NE(Tool("highlight '" + (dir_ / "none.htm") + "' tax").exitCode, 0);
 }
 

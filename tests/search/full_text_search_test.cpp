@@ -286,7 +286,7 @@ TEST(FullTextResultsPageTest, WritesPageAndDefinitionUnderUniqueNames) {
     EXPECT_TRUE(flags.bOpenNextEZCFromTempFiles);
     const std::string pageText = ffgetFileAsString(temp / "fulltextsearch_result0001.ezt");
     EXPECT_NE(pageText.find("One (2 Matches)</A><BR>\r\n"), std::string::npos);
-    EXPECT_TRUE(EndsWith(pageText, "</BODY></HTML>\r\n"));
+    EXPECT_TRUE(EndsWith(pageText, "</BODY></HTML>"));
 
     XmlDocument doc = xLoadXML(definition, nullptr);
     ASSERT_FALSE(doc.Empty());

@@ -123,17 +123,19 @@ TEST_F(TermHighlighterTest, ClosingBracketAtTheEndAcceptsEveryHit) {
     EXPECT_EQ(Mark("<p>syntax<", "tax", kMatchWholeWord), "<p>syn" + G("tax") + "<");
 }
 
-TEST_F(TermHighlighterTest, FileIsRewrittenWithCrLf) {
+// The file holds exactly the marked text; passes that mark nothing leave it as it is.
+TEST_F(TermHighlighterTest, FileIsRewrittenWithTheMarkedText) {
     const std::string path = dir_.Write("page.htm", "<p>tax</p>");
     HighlightFileTerms(path, "tax", true, kMatchWholeWord, colours_);
-    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n");
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>");
     HighlightFileTerms(path, "", true, kMatchWholeWord, colours_);
-    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n\r\n");
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>");
     HighlightFileTerms(path, "AND OR", true, kMatchWholeWord, colours_);
-    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>\r\n\r\n\r\n");
+    EXPECT_EQ(ffgetFileAsString(path), "<p>" + G("tax") + "</p>");
     const std::string missing = dir_ / "missing.htm";
     HighlightFileTerms(missing, "tax", true, kMatchWholeWord, colours_);
-    EXPECT_EQ(ffgetFileAsString(missing), "\r\n");
+    EXPECT_TRUE(FileExists(missing));
+    EXPECT_EQ(ffgetFileAsString(missing), "");
 }
 
 }  // namespace
