@@ -44,16 +44,25 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 // Appends one component to an existing folder, using the entry of another case when the exact
-// one does not exist.
-std::string AppendComponent(const std::string& folder, const std::string& name, bool& exists) {
+// one does not exist. Notes whether the entry taken is a symbolic link.
+std::string AppendComponent(const std::string& folder, const std::string& name, bool& exists,
+                            bool& link) {
     std::string exact = Join(folder, name);
-    std::error_code ec;
     if (!exists) return exact;
-    if (fs::exists(exact, ec)) return exact;
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) {
+        link = link || S_ISLNK(st.st_mode);
+        return exact;
+    }
+    std::error_code ec;
     const std::string lower = ToLowerAscii(name);
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "/" : folder, ec)) {
         std::string candidate = entry.path().filename().string();
-        if (ToLowerAscii(candidate) == lower) return Join(folder, candidate);
+        if (ToLowerAscii(candidate) == lower) {
+            std::error_code ignored;
+            link = link || entry.is_symlink(ignored);
+            return Join(folder, candidate);
+        }
     }
     exists = false;
     return exact;
@@ -138,10 +147,10 @@ bool IsPlainFileName(const std::string& name) {
 std::string FindCaseInsensitive(const std::string& absolutePath) {
     if (absolutePath.empty() || absolutePath[0] != '/') return absolutePath;
     std::string result = "/";
-    bool exists = true;
+    bool exists = true, link = false;
     for (const auto& part : SplitComponents(absolutePath)) {
         if (part == ".") continue;
-        result = AppendComponent(result, part, exists);
+        result = AppendComponent(result, part, exists, link);
     }
     return result;
 }
@@ -170,13 +179,14 @@ std::string ResolvePublicationPath(const std::string& root, const std::string& r
     }
     std::string result = root;
     while (result.size() > 1 && result.back() == '/') result.pop_back();
-    bool exists = fs::exists(result);
+    bool exists = fs::exists(result), link = false;
     std::vector<std::string> found;
     found.reserve(kept.size());
     for (const auto& part : kept) {
-        result = AppendComponent(result, part, exists);
+        result = AppendComponent(result, part, exists, link);
         found.push_back(result.substr(result.rfind('/') + 1));
     }
+    if (!link) return result;  // below the root, nothing but folders and files
     // The same path with its symbolic links followed must still lie inside the root.
     const std::string& realRoot = RealRoot(Absolute(root));
     if (!LexicallyInside(realRoot, FollowLinks(realRoot, found, relative)))
