@@ -1,13 +1,36 @@
 // The browser object's custom scroll bar and scroll sets: what the up and down buttons beside
 // the pane jump by.
 
+#include <cmath>
+
 #include "browse/ly_browser_object.h"
 #include "browse/ly_full_text_host.h"
 #include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
 #include "startup/project_settings.h"
+#include "support/files.h"
 
 namespace folia {
+
+namespace {
+
+long RoundHalfEvenDiv(double value) {
+    return static_cast<long>(std::nearbyint(value));
+}
+
+}  // namespace
+
+lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeight) {
+    lyScrollRange range;
+    scrollHeight = ClampToZero(scrollHeight);
+    scrollTop = ClampToZero(scrollTop);
+    if (visibleHeight > scrollHeight) return range;
+    range.enabled = true;
+    // Rounded to the nearest whole number, halves to even (the default rounding mode).
+    range.maximum = RoundHalfEvenDiv(scrollHeight / 100.0 - visibleHeight / 100.0);
+    range.value = RoundHalfEvenDiv(scrollTop / 100.0);
+    return range;
+}
 
 namespace {
 

@@ -31,6 +31,10 @@
 
 namespace folia::ui {
 
+inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
+    return dynamic_cast<lyBrowserObject*>(browser);
+}
+
 class frmJumpTo;
 class frmScrollSet;
 class tsCommandBars;

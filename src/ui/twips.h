@@ -4,6 +4,8 @@
 #include <QRect>
 #include <cmath>
 
+#include "layout/layout_geometry.h"
+
 namespace folia::ui {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -19,6 +21,15 @@ inline long PixelsToTwips(int pixels) {
 inline QRect TwipsRect(long left, long top, long width, long height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                  TwipsToPixels(height));
+}
+
+inline QRect PixelRect(const lyRect& r) {
+    return TwipsRect(r.Left, r.Top, r.Width, r.Height);
+}
+
+inline lyRect RectInTwips(const QRect& r) {
+    return lyRect{PixelsToTwips(r.left()), PixelsToTwips(r.top()), PixelsToTwips(r.width()),
+                  PixelsToTwips(r.height())};
 }
 
 }  // namespace folia::ui

@@ -366,12 +366,20 @@ class MovesTest : public QObject {
 
     void printPreviewOpensAndGivesTheFocusBack() {
         QString shown;
-        QTimer::singleShot(500, [&] {
+        // The preview renders the page before it shows itself, which takes a while on a busy
+        // machine: look for it until it is there.
+        QTimer poll;
+        poll.setInterval(200);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
             if (qobject_cast<QPrintPreviewDialog*>(modal)) shown = modal->metaObject()->className();
-            if (modal) modal->close();
+            modal->close();
+            poll.stop();
         });
+        poll.start();
         window()->RunBuiltInAction("SHOW_IE_PrintPreview");
+        poll.stop();
         QCOMPARE(shown, QStringLiteral("QPrintPreviewDialog"));
     }
 
