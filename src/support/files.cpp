@@ -91,7 +91,8 @@ long WriterOfTemporary(const std::string& fileName) {
     if (dot == std::string::npos || dot == digits || dot + 1 == fileName.size()) return 0;
     long pid = 0;
     for (size_t i = digits; i < dot; ++i) {
-        if (fileName[i] < '0' || fileName[i] > '9' || pid > 100000000) return 0;
+        // Process ids have at most ten digits.
+        if (fileName[i] < '0' || fileName[i] > '9' || i - digits >= 10) return 0;
         pid = pid * 10 + (fileName[i] - '0');
     }
     for (size_t i = dot + 1; i < fileName.size(); ++i)
