@@ -234,8 +234,10 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
             LoadDefinitionBeside(url);
         }
         if (!pendingElement_.empty()) {
-            if (pane_ && !pane_->ScrollIntoView(pendingElement_)) {
-                DebugLog("The page " + url + " has no element " + pendingElement_);
+            if (pane_) {
+                pane_->ScrollIntoView(pendingElement_, [url, id = pendingElement_](bool found) {
+                    if (!found) DebugLog("The page " + url + " has no element " + id);
+                });
             }
             pendingElement_.clear();
         }

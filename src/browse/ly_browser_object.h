@@ -288,6 +288,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     bool leafLoadMarker_ = false;
     long navigationsIssued_ = 0;
     bool scrollBusy_ = true;
+    long scrollRequest_ = 0;
     long scrollSet_ = 0;
     bool markLivePage_ = false;
     long ftsReturnCounter_ = 0;

@@ -45,14 +45,20 @@ void lyBrowserObject::initScrollFunctions() {
     // With the engine's own scroll bar kept, the pane's bar stays unused (and the flag set).
     if (CurrentProject().ScrollSetDoNotUseCustom || !pane_) return;
     pane_->SetScrollBar(false, 0, 0);
-    auto metrics = pane_->ReadScrollMetrics();
-    if (metrics) {
-        pane_->SetBodyScroll(false);
-        lyScrollRange range =
-            ScrollBarRange(metrics->scrollHeight, metrics->scrollTop, pane_->ViewHeight());
-        pane_->SetScrollBar(range.enabled, range.maximum, range.value);
-    }
-    scrollBusy_ = false;
+    // The bar is set when the page answers; a later page's request supersedes this one, and an
+    // answer that comes after the browser object is gone is dropped.
+    long request = ++scrollRequest_;
+    std::weak_ptr<bool> alive = alive_;
+    pane_->ReadScrollMetrics([this, request, alive](std::optional<ScrollMetrics> metrics) {
+        if (alive.expired() || request != scrollRequest_ || !pane_) return;
+        if (metrics) {
+            pane_->SetBodyScroll(false);
+            lyScrollRange range =
+                ScrollBarRange(metrics->scrollHeight, metrics->scrollTop, pane_->ViewHeight());
+            pane_->SetScrollBar(range.enabled, range.maximum, range.value);
+        }
+        scrollBusy_ = false;
+    });
 }
 
 void lyBrowserObject::ScrollBroswer(long value) {

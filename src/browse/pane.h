@@ -76,8 +76,9 @@ class Pane {
     // (booleans as "true"/"false"); empty when there is no such element.
     virtual std::optional<std::string> ElementProperty(const std::string& id,
                                                        const std::string& property) = 0;
-    // Brings the element with the given id into view; false when the page has none.
-    virtual bool ScrollIntoView(const std::string& id) = 0;
+    // Brings the element with the given id into view; `done` learns whether the page has one.
+    // The engine answers later (or at once), so a page step does not wait for it.
+    virtual void ScrollIntoView(const std::string& id, std::function<void(bool)> done) = 0;
 
     // Live-page helpers.
     // Appends a BASE element with the address to the document's HEAD.
@@ -95,8 +96,9 @@ class Pane {
     // (asHTML) or inner text.
     virtual bool SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) = 0;
 
-    // The BODY's scroll height and position; empty when there is no document.
-    virtual std::optional<ScrollMetrics> ReadScrollMetrics() = 0;
+    // Hands the BODY's scroll height and position to `done` when the page answers (empty when
+    // there is no document). Requests are answered in the order they were made.
+    virtual void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) = 0;
     // Shows or hides the engine's own scroll bar (the BODY's "scroll" attribute).
     virtual void SetBodyScroll(bool show) = 0;
     virtual void SetScrollTop(long pixels) = 0;

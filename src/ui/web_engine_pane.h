@@ -67,14 +67,14 @@ class WebEnginePane : public QWebEngineView, public Pane {
     std::optional<ActiveElementInfo> ActiveElement() override;
     std::optional<std::string> ElementProperty(const std::string& id,
                                                const std::string& property) override;
-    bool ScrollIntoView(const std::string& id) override;
+    void ScrollIntoView(const std::string& id, std::function<void(bool)> done) override;
     bool AddBaseHref(const std::string& address) override;
     bool SetBodyHTML(const std::string& html) override;
     std::optional<ElementInfo> GetBodyElement() override;
     std::optional<ElementInfo> FindElementBySourceIndex(long sourceIndex) override;
     std::optional<TextRangePositionInfo> TextRangePosition() override;
     bool SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) override;
-    std::optional<ScrollMetrics> ReadScrollMetrics() override;
+    void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) override;
     void SetBodyScroll(bool show) override;
     void SetScrollTop(long pixels) override;
     void SetScrollBar(bool enabled, long maximum, long value) override;

@@ -39,13 +39,14 @@ std::optional<std::string> WebEnginePane::ElementProperty(const std::string& id,
     return std::nullopt;
 }
 
-bool WebEnginePane::ScrollIntoView(const std::string& id) {
-    auto v = RunScript(
+void WebEnginePane::ScrollIntoView(const std::string& id, std::function<void(bool)> done) {
+    page_->runJavaScript(
         DomScript(QStringLiteral("var e=document.all[%1];if(e&&!e.tagName&&e.length)e=e[0];"
                                  "if(!e)e=document.getElementById(%1);if(!e)return false;"
                                  "e.scrollIntoView();return true;")
-                      .arg(JsString(id))));
-    return v && v->toBool();
+                      .arg(JsString(id))),
+        QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant& v) { done(v.toBool()); });
 }
 
 bool WebEnginePane::AddBaseHref(const std::string& address) {
@@ -107,16 +108,18 @@ bool WebEnginePane::SetDeepestContent(long sourceIndex, const std::string& text,
     return v && v->toBool();
 }
 
-std::optional<ScrollMetrics> WebEnginePane::ReadScrollMetrics() {
-    auto v = RunScript(
+void WebEnginePane::ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) {
+    page_->runJavaScript(
         QStringLiteral("(function(){if(!document.body)return null;var s=document.scrollingElement||"
-                       "document.body;return {h:s.scrollHeight,t:s.scrollTop};})()"));
-    if (!v || v->isNull()) return std::nullopt;
-    QVariantMap m = v->toMap();
-    ScrollMetrics metrics;
-    metrics.scrollHeight = m.value("h").toLongLong();
-    metrics.scrollTop = m.value("t").toLongLong();
-    return metrics;
+                       "document.body;return {h:s.scrollHeight,t:s.scrollTop};})()"),
+        QWebEngineScript::ApplicationWorld, [done = std::move(done)](const QVariant& v) {
+            if (!v.isValid() || v.isNull()) return done(std::nullopt);
+            QVariantMap m = v.toMap();
+            ScrollMetrics metrics;
+            metrics.scrollHeight = m.value("h").toLongLong();
+            metrics.scrollTop = m.value("t").toLongLong();
+            done(metrics);
+        });
 }
 
 void WebEnginePane::SetBodyScroll(bool show) {

@@ -38,9 +38,9 @@ class FakePane : public Pane {
         if (it == properties.end()) return std::nullopt;
         return it->second;
     }
-    bool ScrollIntoView(const std::string& id) override {
+    void ScrollIntoView(const std::string& id, std::function<void(bool)> done) override {
         scrolledTo.push_back(id);
-        return elementIds.count(id) != 0;
+        done(elementIds.count(id) != 0);
     }
     bool AddBaseHref(const std::string&) override { return true; }
     bool SetBodyHTML(const std::string&) override { return true; }
@@ -48,7 +48,13 @@ class FakePane : public Pane {
     std::optional<ElementInfo> FindElementBySourceIndex(long) override { return std::nullopt; }
     std::optional<TextRangePositionInfo> TextRangePosition() override { return std::nullopt; }
     bool SetDeepestContent(long, const std::string&, bool) override { return true; }
-    std::optional<ScrollMetrics> ReadScrollMetrics() override { return metrics; }
+    void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) override {
+        if (holdScrollAnswers) {
+            heldScrollAnswers.push_back(std::move(done));
+        } else {
+            done(metrics);
+        }
+    }
     void SetBodyScroll(bool show) override { bodyScroll.push_back(show); }
     void SetScrollTop(long pixels) override { scrollTops.push_back(pixels); }
     void SetScrollBar(bool enabled, long maximum, long value) override {
@@ -81,6 +87,9 @@ class FakePane : public Pane {
     std::map<std::string, int> elementIds;
     std::vector<std::string> scrolledTo;
     std::optional<ScrollMetrics> metrics;
+    // The engine answers later: requests wait here until the test answers them.
+    bool holdScrollAnswers = false;
+    std::vector<std::function<void(std::optional<ScrollMetrics>)>> heldScrollAnswers;
     std::vector<bool> bodyScroll;
     std::vector<long> scrollTops;
     bool barEnabled = false;

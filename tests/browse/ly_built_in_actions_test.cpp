@@ -467,6 +467,31 @@ TEST_F(BuiltInActionTest, ScrollBarFollowsTheProjectSetting) {
     EXPECT_EQ(pane.focused, 0);
 }
 
+TEST_F(BuiltInActionTest, ScrollBarTakesOnlyTheLatestPagesAnswer) {
+    auto browser = NewBrowser();
+    pane.holdScrollAnswers = true;
+    browser->initScrollFunctions();  // a page that is left before the engine answers
+    browser->initScrollFunctions();  // the page that stays
+    ASSERT_EQ(pane.heldScrollAnswers.size(), 2u);
+    // The bar stays inert until the page answers.
+    EXPECT_TRUE(browser->ScrollBusy());
+    browser->ScrollBroswer(3);
+    EXPECT_TRUE(pane.scrollTops.empty());
+    pane.heldScrollAnswers[1](ScrollMetrics{2450, 0});
+    EXPECT_FALSE(browser->ScrollBusy());
+    EXPECT_EQ(pane.barMaximum, 20);
+    // The earlier page's late answer changes nothing.
+    pane.heldScrollAnswers[0](ScrollMetrics{90000, 0});
+    EXPECT_EQ(pane.barMaximum, 20);
+    // An answer that comes after the browser object is gone is dropped.
+    auto late = NewBrowser();
+    late->initScrollFunctions();
+    auto answer = pane.heldScrollAnswers.back();
+    late.reset();
+    answer(ScrollMetrics{90000, 0});
+    EXPECT_EQ(pane.barMaximum, 0);
+}
+
 TEST_F(BuiltInActionTest, TermsAreMarkedOnlyInDecipheredCopies) {
     std::string stored;
     auto launch = [&](bool encipheredSpine, bool encipheredPage) {
