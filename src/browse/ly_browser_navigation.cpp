@@ -247,7 +247,7 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
     if (!scripted) {
         if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, currentLeaf_);
         if (hooks_.drawNotes) hooks_.drawNotes(*this);
-        if (!project.TempFolder.empty()) CleanTempFolder(project.TempFolder, false);
+        if (!project.TempFolder.empty()) CleanTempFolderSparingShownPages(url);
         // A leaf of a plain spine has its search terms marked in the live page.
         if (markLivePage_) {
             markLivePage_ = false;
@@ -255,6 +255,26 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
         }
     }
     if (FullTextSearchComponent().FullTextResultsAvailable) ++ftsReturnCounter_;
+}
+
+void lyBrowserObject::CleanTempFolderSparingShownPages(const std::string& url) {
+    // A generated page and its definition share a base name; other panes may still show theirs.
+    std::vector<std::string> shown =
+        hooks_.pagesInUse ? hooks_.pagesInUse() : std::vector<std::string>{};
+    shown.push_back(url);
+    std::vector<std::string> spared;
+    for (const std::string& address : shown) {
+        std::string page = AddressPath(address);
+        if (!page.empty())
+            spared.push_back(JoinPath(FolderOf(page), BaseNameOf(LastSegment(page))));
+    }
+    CleanTempFolder(CurrentProject().TempFolder, false, [&spared](const std::string& path) {
+        std::string base = JoinPath(FolderOf(path), BaseNameOf(LastSegment(path)));
+        for (const std::string& s : spared) {
+            if (s == base) return true;
+        }
+        return false;
+    });
 }
 
 void lyBrowserObject::LoadDefinitionBeside(const std::string& url) {

@@ -63,6 +63,9 @@ struct lyBrowserHooks {
     std::function<void(const std::string&)> openExternal;
     // Synchronises the table-of-contents tree with the pane's current leaf.
     std::function<void(lyBrowserObject&, const ezLeafPtr&)> synchroniseTree;
+    // The addresses every pane of the window shows or is loading; the temporary files of those
+    // pages are spared when a page load cleans the temporary folder.
+    std::function<std::vector<std::string>()> pagesInUse;
     // Draws the user's notes into the loaded page.
     std::function<void(lyBrowserObject&)> drawNotes;
     // Records a page load in the pane's history (value, page type).
@@ -247,6 +250,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void GoToResults(const lyLinkElement* link, const std::string& filter,
                      const std::string& submit);
     void LoadDefinitionBeside(const std::string& url);
+    // Cleans the temporary folder after a page load, sparing the files of the pages shown.
+    void CleanTempFolderSparingShownPages(const std::string& url);
     void NavigatePane(const std::string& target);
     // Work a cancelled navigation leads to, run after the engine has had its answer.
     void Later(std::function<void()> work);

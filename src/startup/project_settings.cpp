@@ -230,7 +230,8 @@ void CopyProjectStyleSheet(const ProjectSettings& s) {
         throw Error("The project style sheet " + styleSheet + " cannot be copied to " + copy);
 }
 
-void CleanTempFolder(const std::string& tempFolder, bool all) {
+void CleanTempFolder(const std::string& tempFolder, bool all,
+                     const std::function<bool(const std::string& path)>& spare) {
     std::error_code ec;
     std::vector<fs::path> folders;
     for (auto it = fs::recursive_directory_iterator(tempFolder, ec);
@@ -240,7 +241,8 @@ void CleanTempFolder(const std::string& tempFolder, bool all) {
             fs::remove(it->path(), ignored);  // the link only, never what it points at
         } else if (it->is_directory(ignored)) {
             folders.push_back(it->path());
-        } else if (all || GetFileExtension(it->path().filename().string()) != "css") {
+        } else if (all || (GetFileExtension(it->path().filename().string()) != "css" &&
+                           !(spare && spare(it->path().string())))) {
             DeleteFile(it->path().string(), all);
         }
     }

@@ -80,8 +80,10 @@ ProjectSettings LoadProjectFile(const std::string& path, const std::string& temp
                                 const ProjectLoadSteps& steps, UserInterface* ui);
 
 // Deletes files in the temporary folder and its sub-folders: all of them, or all but style sheets
-// (".css"); sub-folders left empty are removed.
-void CleanTempFolder(const std::string& tempFolder, bool all);
+// (".css") and the files for which spare (when given) is true; sub-folders left empty are
+// removed.
+void CleanTempFolder(const std::string& tempFolder, bool all,
+                     const std::function<bool(const std::string& path)>& spare = {});
 
 // The project style sheet, the library's Name + ".css"; empty when the project name is not a
 // plain file name (a name with a separator is never used as a path). Throws folia::Error when it

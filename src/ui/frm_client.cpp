@@ -73,6 +73,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tmrQuit_.setInterval(10);
     tmrQuit_.setSingleShot(true);
     connect(&tmrQuit_, &QTimer::timeout, this, &QWidget::close);
+    tmrShowSearch_.setInterval(200);
+    connect(&tmrShowSearch_, &QTimer::timeout, this, &frmClient::OnShowSearchTick);
 
     // The reader's keys for the built-in moves.
     const std::pair<QKeySequence, const char*> keys[] = {
@@ -182,6 +184,7 @@ void frmClient::StartProject() {
     ui_.HideProgress();
     lyBrowserObject* main = DefaultBrowserObject();
     if (main && main->Runtime()) main->Runtime()->DMRFinalSetup();
+    InitFullTextSearch();
     DebugLog("StartProject done in " + std::to_string(startClock_.elapsed()) + " ms");
 }
 
@@ -209,6 +212,7 @@ void frmClient::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     ui_.SetBusyPointer(true);
+    StopFullTextSearch();
     // The event connections of the panes go first, so that nothing reaches a released object.
     for (auto& pane : browsers_) {
         pane.wb->SetHandlers({}, {}, {});

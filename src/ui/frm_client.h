@@ -37,6 +37,7 @@ inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
 
 class frmJumpTo;
 class frmScrollSet;
+class frmStandardSearch;
 class tsCommandBars;
 
 class frmClient : public QMainWindow, public lyWindowCommands {
@@ -152,6 +153,13 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     void ShowAbout() override;
     void ShowFullTextSearch() override;
 
+    // Full-text search (frm_client_search.cpp).
+    // Asks the search component to load the index of the default browser's current spine (once
+    // per run; it loads in the background).
+    void InitFullTextSearch();
+    frmStandardSearch* StandardSearch() const { return standardSearch_; }
+    QTimer& tmrShowSearch() { return tmrShowSearch_; }
+
   private:
     QtUserInterface& ui_;
     std::shared_ptr<lyPageDefinitions> definitions_;
@@ -180,6 +188,13 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     std::function<bool()> restart_;
     std::unique_ptr<tsBuiltInActionStates> actionStates_;
     QTimer tmrQuit_;
+    // Waits for the index, then shows the standard search dialog.
+    QTimer tmrShowSearch_;
+    frmStandardSearch* standardSearch_ = nullptr;
+    void OnShowSearchTick();
+    void RunFullTextSearch(const std::string& criteria);
+    // Stops the index loader and unloads the dialog (the window closes).
+    void StopFullTextSearch();
     QElapsedTimer startClock_;
     qint64 firstPageMs_ = -1;
     bool closing_ = false;

@@ -44,8 +44,4 @@ void frmClient::ShowAbout() {
     (new frmAbout(this))->show();
 }
 
-void frmClient::ShowFullTextSearch() {
-    DebugLog("The full-text search dialog is not part of this build");
-}
-
 }  // namespace folia::ui

@@ -106,6 +106,14 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
             QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
         }
     };
+    hooks.pagesInUse = [this] {
+        std::vector<std::string> pages;
+        for (const BrowserPane& pane : browsers_) {
+            pages.push_back(pane.wb->CurrentAddress());
+            pages.push_back(WebEnginePane::AddressFromUrl(pane.wb->page()->requestedUrl()));
+        }
+        return pages;
+    };
     hooks.synchroniseTree = [this](lyBrowserObject& b, const ezLeafPtr& leaf) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };

@@ -226,6 +226,15 @@ TEST(ProjectFile, CleanTempFolderSparesStyleSheets) {
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "t/link.htm"));
     EXPECT_EQ(ffgetFileAsString(dir / "outside.htm"), "kept");
     EXPECT_TRUE(FileExists(dir / "t/styles/page.css"));
+    // Files that pages still show are spared when the caller says so.
+    dir.Write("t/result0001.ezt", "");
+    dir.Write("t/result0001.ezc", "");
+    dir.Write("t/old0000.ezt", "");
+    CleanTempFolder(dir / "t", false, [](const std::string& path) {
+        return path.find("result0001") != std::string::npos;
+    });
+    EXPECT_EQ(ListFiles(dir / "t"),
+              (std::vector<std::string>{"Demo.css", "result0001.ezc", "result0001.ezt"}));
     CleanTempFolder(dir / "t", true);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "t"));
 }

@@ -1,0 +1,83 @@
+// Full-text search in the main window: the index loads in the background from the start of the
+// project; "Show Standard Full Text Search Dialog" waits for it with the wait window and then
+// opens the standard search dialog, whose searches show the results page in the default pane.
+
+#include <QApplication>
+
+#include "search/full_text_search.h"
+#include "search/spine_index_pages.h"
+#include "spine/ez_spine.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+#include "ui/frm_client.h"
+#include "ui/search/frm_standard_search.h"
+
+namespace folia::ui {
+
+void frmClient::InitFullTextSearch() {
+    lyBrowserObject* main = DefaultBrowserObject();
+    if (!main || !main->SpineCurrent()) return;
+    folia::InitFullTextSearch(*main->SpineCurrent(), FullTextSearchComponent());
+}
+
+void frmClient::ShowFullTextSearch() {
+    FullTextSearch& search = FullTextSearchComponent();
+    if (!search.SearchInitialised) InitFullTextSearch();
+    if (!search.SearchInitialised) {
+        ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
+                        MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    if (!search.IndexLoaded && !tmrShowSearch_.isActive()) {
+        ui_.SetBusyPointer(true);
+        tmrShowSearch_.start();
+    }
+    OnShowSearchTick();
+}
+
+void frmClient::OnShowSearchTick() {
+    FullTextSearch& search = FullTextSearchComponent();
+    if (!search.IndexLoaded) {
+        ui_.ShowProgress("Loading search index (" + std::to_string(search.IndexLoadPercent) + "%)");
+        return;
+    }
+    bool waited = tmrShowSearch_.isActive();
+    tmrShowSearch_.stop();
+    if (waited) {
+        ui_.HideProgress();
+        ui_.SetBusyPointer(false);
+    }
+    if (search.IndexLoadState == kIndexFailed) {
+        ui_.ShowMessage("The search index cannot be used: " + search.IndexError(),
+                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        return;
+    }
+    if (!standardSearch_) {
+        standardSearch_ = new frmStandardSearch(search, ui_, this);
+        standardSearch_->SetSearchRunner(
+            [this](const std::string& criteria) { RunFullTextSearch(criteria); });
+    }
+    standardSearch_->zelShow();
+}
+
+void frmClient::RunFullTextSearch(const std::string& criteria) {
+    lyBrowserObject* main = DefaultBrowserObject();
+    if (!main) return;
+    try {
+        FullTextSearchComponent().Search(criteria, std::string());
+    } catch (const Error& e) {
+        ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        return;
+    }
+    DoBuiltInAction("GO_LastResultsPage");
+}
+
+void frmClient::StopFullTextSearch() {
+    if (standardSearch_) standardSearch_->KillForm();
+    if (tmrShowSearch_.isActive()) ui_.SetBusyPointer(false);
+    tmrShowSearch_.stop();
+    // The next project starts with a search state of its own.
+    FullTextSearchComponent().Reset();
+}
+
+}  // namespace folia::ui
