@@ -16,6 +16,7 @@ packages=(
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
 )
 
 missing=()

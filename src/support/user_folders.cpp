@@ -12,6 +12,7 @@
 
 #include "support/error.h"
 #include "support/files.h"
+#include "support/program_folder.h"
 #include "support/publication_path.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ std::string ExecutableFolder() {
 
 UserFolders UserFolders::FromEnvironment() {
     UserFolders f;
-    f.programFolder = ExecutableFolder();
+    f.programFolder = ProgramFilesFolder(ExecutableFolder());
     std::string home = Env("FOLIA_HOME");
     if (!home.empty()) {
         if (home[0] != '/') home = (fs::current_path() / home).lexically_normal().string();

@@ -1,6 +1,7 @@
 #pragma once
 // Where the reader reads and writes its own files. Files the format keeps beside the program are
-// read from the executable's folder; everything the reader writes goes to per-user folders.
+// read from the program files folder (the executable's folder, or share/folia when installed, see
+// program_folder.h); everything the reader writes goes to per-user folders.
 // FOLIA_HOME=DIR puts all of them under one folder.
 
 #include <string>
@@ -10,7 +11,7 @@ namespace folia {
 inline constexpr const char* kGoFileName = "clientgo.ezg";
 
 struct UserFolders {
-    std::string programFolder;  // the executable's folder
+    std::string programFolder;  // the program files folder
     std::string config;         // go-file and marker files
     std::string data;           // UsrBin
     std::string cache;          // tempfiles, cached database copies, search indexes

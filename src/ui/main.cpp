@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folia Reader"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(FOLIA_APP_ID));
     folia::ui::ClientStart start;
     return start.Run(commandLine);
 }
