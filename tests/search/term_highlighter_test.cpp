@@ -4,6 +4,7 @@
 
 #include "common/test_support.h"
 #include "search/stop_list.h"
+#include "support/error.h"
 #include "support/files.h"
 
 namespace folia {
@@ -55,6 +56,17 @@ TEST_F(TermHighlighterTest, OnlyTextBetweenTagsIsMarked) {
         {"comment", "<!-- a > tax -->tax<p>", "<!-- a > tax -->" + G("tax") + "<p>"},
         {"entity is not a word", "<p>&amp; amp</p>", "<p>&amp; " + G("amp") + "</p>"},
         {"no closing bracket", "<p>tax</p><p tax", "<p>" + G("tax") + "</p><p tax"},
+        // A ">" inside a quoted attribute value does not end the tag.
+        {"quoted values", "<a title=\"1 > tax\" alt = '2 > tax' href=x>tax</a>",
+         "<a title=\"1 > tax\" alt = '2 > tax' href=x>" + G("tax") + "</a>"},
+        {"quote inside an unquoted value", "<a title=it's>tax</a>",
+         "<a title=it's>" + G("tax") + "</a>"},
+        {"unclosed quoted value", "<p>tax</p><a title='tax>tax",
+         "<p>" + G("tax") + "</p><a title='tax>tax"},
+        {"quoted value in a raw text element", "<script type='a>b'>tax</script>tax<p>",
+         "<script type='a>b'>tax</script>" + G("tax") + "<p>"},
+        {"upper-case raw text element", "<SCRIPT>tax</Script><STYLE>tax</STYLE>tax<p>",
+         "<SCRIPT>tax</Script><STYLE>tax</STYLE>" + G("tax") + "<p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +133,29 @@ TEST_F(TermHighlighterTest, ColoursOrderAndOverlaps) {
 
 TEST_F(TermHighlighterTest, ClosingBracketAtTheEndAcceptsEveryHit) {
     EXPECT_EQ(Mark("<p>syntax<", "tax", kMatchWholeWord), "<p>syn" + G("tax") + "<");
+}
+
+TEST_F(TermHighlighterTest, PagesThatAreNotTextAreRefused) {
+    const std::string controls(100, '\x01');
+    const struct {
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"", true},
+        {"<p>tax</p>\r\n\t\f", true},
+        {std::string("<p>tax</p>\0", 11), false},
+        {"FoliaEnc\x01" + controls, false},
+        {"<p>" + std::string(200, 'x') + "\x1a</p>", true},  // one stray control character
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikePageText(c.bytes), c.text) << c.bytes;
+    const std::string path = dir_.Write("page.htm", "tax\x01\x02\x03 <p>tax</p>");
+    try {
+        HighlightFileTerms(path, "tax", true, kMatchWholeWord, colours_);
+        FAIL() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ffgetFileAsString(path), "tax\x01\x02\x03 <p>tax</p>");
 }
 
 // The file holds exactly the marked text; passes that mark nothing leave it as it is.
