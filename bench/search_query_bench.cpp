@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -118,25 +119,40 @@ double TimeCommand(const std::string& command, int runs, const std::string& befo
     return best;
 }
 
-void BenchHighlighter(Words& words, const fs::path& root) {
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The highlighter alone (and, when withTool, folia-tool against sed) on a page of that size.
+void BenchHighlighter(Words& words, const fs::path& root, size_t megabytes = 10,
+                      bool withTool = true) {
     HighlightColourTable colours{};
     std::string page = "<html><head><title>big</title></head><body>\n";
     size_t n = 0;
-    while (page.size() < 10000000) page += MakePage(words, ++n, 200);
+    while (page.size() < megabytes * 1000000) page += MakePage(words, ++n, 200);
     const std::string criteria = words.At(0) + " " + words.At(3);
-    std::vector<double> runs;
+    std::vector<double> runs, cpuRuns;
     size_t marks = 0;
     for (int r = 0; r < 7; ++r) {
         auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
         std::string out = HighlightTermsInText(page, criteria, true, kMatchWholeWord, colours);
+        cpuRuns.push_back(CpuSeconds() - c0);
         runs.push_back(Seconds(t0));
         marks = (out.size() - page.size()) / 47;
     }
-    const double s = Median(runs);
-    const double rate = page.size() / 1e6 / s;
-    std::printf("Highlighter in process, %.1f MB page: %.1f ms, %.0f MB/s (%zu marks)\n",
-                page.size() / 1e6, s * 1000, rate, marks);
-    std::printf("  throughput / goal of 500 MB/s: %.2f\n", rate / 500);
+    // The machine may be shared: processor time is reported beside the elapsed time.
+    const double s = Median(runs), cpu = Median(cpuRuns);
+    const double rate = page.size() / 1e6 / s, cpuRate = page.size() / 1e6 / cpu;
+    std::printf(
+        "Highlighter in process, %.1f MB page: %.1f ms (processor %.1f ms), %.0f MB/s (by "
+        "processor time %.0f MB/s), %zu marks\n",
+        page.size() / 1e6, s * 1000, cpu * 1000, rate, cpuRate, marks);
+    std::printf("  throughput / goal of 500 MB/s: %.2f (by processor time %.2f)\n", rate / 500,
+                cpuRate / 500);
+    if (!withTool) return;
 
     // The tool against sed, each on a fresh copy of the page file.
     const std::string tool = FOLIA_TOOL;
@@ -179,7 +195,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "highlight") {
-        BenchHighlighter(words, root);
+        if (argc > 2)
+            BenchHighlighter(words, root, std::stoul(argv[2]), false);
+        else
+            BenchHighlighter(words, root);
         fs::remove_all(root);
         return 0;
     }

@@ -2,7 +2,12 @@
 
 #include <libxml/HTMLparser.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -265,6 +270,13 @@ class Highlighter {
     // right after "=", blanks between allowed) runs to its closing quote, ">" included.
     static size_t TagEnd(std::string_view s, size_t t) {
         const size_t n = s.size();
+        // Most tags hold no quote before their first ">".
+        const void* gt = std::memchr(s.data() + t, '>', n - t);
+        if (!gt) return std::string_view::npos;
+        const size_t first = static_cast<const char*>(gt) - s.data();
+        if (!std::memchr(s.data() + t, '"', first - t) &&
+            !std::memchr(s.data() + t, '\'', first - t))
+            return first;
         bool afterEquals = false;
         for (size_t i = t + 1; i < n; ++i) {
             const char c = s[i];
@@ -296,6 +308,8 @@ class Highlighter {
 
     // The name of a script, style, title or textarea start tag at t (upper case), or empty.
     static std::string_view RawTextElement(std::string_view s, size_t t) {
+        const char c0 = t + 1 < s.size() ? s[t + 1] : '\0';
+        if (c0 != 's' && c0 != 'S' && c0 != 't' && c0 != 'T') return {};
         static constexpr std::string_view kNames[] = {"SCRIPT", "STYLE", "TITLE", "TEXTAREA"};
         for (std::string_view name : kNames) {
             if (NameAt(s, t + 1, name)) {
@@ -321,6 +335,19 @@ class Highlighter {
     // terms can be matched on the raw bytes (all but terms that are not UTF-8 on a UTF-8 page).
     void PrepareFirstBytes() {
         direct_ = true;
+#if defined(__SSE2__)
+        bool pairs = chars_.utf8() && patterns_.size() <= kVectorCandidates;
+        for (const Pattern& p : patterns_) pairs = pairs && !HasHighBytes(p.upper);
+        if (pairs) {
+            for (const Pattern& p : patterns_) {
+                const size_t offset = p.upper.size() - 1;
+                pairs_[pairCount_++] = {_mm_set1_epi8(static_cast<char>(p.upper[0] | 0x20)),
+                                        _mm_set1_epi8(static_cast<char>(p.upper[offset] | 0x20)),
+                                        offset};
+                pairReach_ = std::max(pairReach_, offset);
+            }
+        }
+#endif
         for (uint32_t k = 0; k < patterns_.size(); ++k) {
             const std::string& pat = patterns_[k].upper;
             const auto first = static_cast<unsigned char>(pat[0]);
@@ -360,10 +387,55 @@ class Highlighter {
         }
     }
 
+    // The first position from i (before t) whose byte can start a term; t when there is none.
+    size_t NextCandidate(const unsigned char* bytes, size_t i, size_t t) const {
+#if defined(__SSE2__)
+        if (pairCount_ > 0) {
+            // Sixteen positions at a time: the first and the last byte of some term must fit
+            // (compared with ASCII letters folded by setting 0x20, so never too strictly).
+            const __m128i fold = _mm_set1_epi8(0x20);
+            while (i + 16 + pairReach_ <= t) {
+                const __m128i v = _mm_or_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), fold);
+                __m128i hit = _mm_setzero_si128();
+                for (size_t k = 0; k < pairCount_; ++k) {
+                    const __m128i last = _mm_or_si128(
+                        _mm_loadu_si128(
+                            reinterpret_cast<const __m128i*>(bytes + i + pairs_[k].offset)),
+                        fold);
+                    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v, pairs_[k].first),
+                                                          _mm_cmpeq_epi8(last, pairs_[k].last)));
+                }
+                if (const int mask = _mm_movemask_epi8(hit))
+                    return i + std::countr_zero(static_cast<unsigned>(mask));
+                i += 16;
+            }
+        } else if (candidateCount_ > 0 && candidateCount_ <= kVectorCandidates) {
+            while (i + 16 <= t) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                __m128i hit = _mm_cmpeq_epi8(v, candidates_[0]);
+                for (size_t c = 1; c < candidateCount_; ++c)
+                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, candidates_[c]));
+                if (const int mask = _mm_movemask_epi8(hit))
+                    return i + std::countr_zero(static_cast<unsigned>(mask));
+                i += 16;
+            }
+        }
+#endif
+        while (i < t && !first_[bytes[i]]) ++i;
+        return i;
+    }
+
     void AddFirst(int byte, uint32_t pattern) {
         auto& list = byFirst_[byte];
         if (list.empty() || list.back() != pattern) list.push_back(pattern);
+        if (first_[byte]) return;
         first_[byte] = 1;
+#if defined(__SSE2__)
+        if (candidateCount_ < kVectorCandidates)
+            candidates_[candidateCount_] = _mm_set1_epi8(static_cast<char>(byte));
+        ++candidateCount_;
+#endif
     }
 
     // Whether the pattern matches the raw text at i (the segment ends at t).
@@ -425,12 +497,11 @@ class Highlighter {
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
         size_t i = q;
         while (true) {
-            while (i < t && !first_[bytes[i]]) ++i;
+            i = NextCandidate(bytes, i, t);
             if (i >= t) break;
             for (uint32_t k : byFirst_[bytes[i]]) {
                 size_t end;
-                if (MatchesAt(s, i, t, patterns_[k], end) &&
-                    Accepted(s, q, t, i, end, acceptAll))
+                if (MatchesAt(s, i, t, patterns_[k], end) && Accepted(s, q, t, i, end, acceptAll))
                     Open(i, end, patterns_[k].term);
             }
             ++i;
@@ -534,6 +605,21 @@ class Highlighter {
     const std::vector<std::string>& openings_;
     bool direct_ = true;
     std::array<uint8_t, 256> first_{};
+#if defined(__SSE2__)
+    // The bytes that can start a term, compared sixteen at a time when they are few.
+    static constexpr size_t kVectorCandidates = 8;
+    __m128i candidates_[kVectorCandidates]{};
+    size_t candidateCount_ = 0;
+    // On a UTF-8 page with at most eight terms, all ASCII: each term's first and last byte
+    // (ASCII letters folded) and the distance between them.
+    struct Pair {
+        __m128i first, last;
+        size_t offset;
+    };
+    Pair pairs_[kVectorCandidates]{};
+    size_t pairCount_ = 0;
+    size_t pairReach_ = 0;  // the largest offset
+#endif
     std::array<std::vector<uint32_t>, 256> byFirst_;
     std::string out_;
     size_t copied_ = 0;
