@@ -7,6 +7,7 @@
 // Usage: search_query_bench [pages]   (default 10000)
 //        search_query_bench highlight  (3 and 4 only)
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,19 +103,34 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The best of runs of a shell command, in seconds.
-double TimeCommand(const std::string& command, int runs, const std::string& before = "") {
-    double best = 1e9;
+// Processor time (user and system) of the ended child processes.
+double ChildrenCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct CommandTime {
+    double elapsed = 1e9;
+    double processor = 1e9;
+};
+
+// The best of runs of a shell command, elapsed and processor time, in seconds.
+CommandTime TimeCommand(const std::string& command, int runs, const std::string& before = "") {
+    CommandTime best;
     for (int r = 0; r < runs; ++r) {
-        if (!before.empty() && std::system(before.c_str()) != 0) return -1;
+        if (!before.empty() && std::system(before.c_str()) != 0) return {-1, -1};
         auto t0 = Clock::now();
+        const double c0 = ChildrenCpuSeconds();
         int status = std::system(command.c_str());
-        double s = Seconds(t0);
+        const double s = Seconds(t0), c = ChildrenCpuSeconds() - c0;
         if (status != 0) {
             std::printf("  failed: %s\n", command.c_str());
-            return -1;
+            return {-1, -1};
         }
-        best = std::min(best, s);
+        best.elapsed = std::min(best.elapsed, s);
+        best.processor = std::min(best.processor, c);
     }
     return best;
 }
@@ -155,18 +171,21 @@ void BenchHighlighter(Words& words, const fs::path& root, size_t megabytes = 10,
     if (!withTool) return;
 
     // The tool against sed, each on a fresh copy of the page file.
-    const std::string tool = FOLIA_TOOL;
+    const std::string toolPath = FOLIA_TOOL;
     const fs::path original = root / "big.htm", work = root / "work.htm";
     WritePlain(original.string(), page);
     const std::string fresh = "cp '" + original.string() + "' '" + work.string() + "'";
-    const double toolSeconds = TimeCommand(
-        "'" + tool + "' highlight '" + work.string() + "' '" + criteria + "' --ignore-case", 5,
+    const CommandTime tool = TimeCommand(
+        "'" + toolPath + "' highlight '" + work.string() + "' '" + criteria + "' --ignore-case", 5,
         fresh);
-    const double sedSeconds =
+    const CommandTime sed =
         TimeCommand("sed -i 's/" + words.At(0) + "/X&/' '" + work.string() + "'", 5, fresh);
-    std::printf("folia-tool highlight of the page: %.3f s; sed, one substitution: %.3f s\n",
-                toolSeconds, sedSeconds);
-    std::printf("  tool time / sed time: %.2f (goal: at most 1)\n", toolSeconds / sedSeconds);
+    std::printf(
+        "folia-tool highlight of the page: %.3f s (processor %.3f s); sed, one substitution: "
+        "%.3f s (processor %.3f s)\n",
+        tool.elapsed, tool.processor, sed.elapsed, sed.processor);
+    std::printf("  tool time / sed time: %.2f, by processor time %.2f (goal: at most 1)\n",
+                tool.elapsed / sed.elapsed, tool.processor / sed.processor);
 }
 
 }  // namespace
@@ -191,6 +210,16 @@ int main(int argc, char** argv) {
             "pages found)\n",
             Seconds(t0) * 1000, (bench::PeakRssKb() - rssBefore) / 1024.0,
             search.FullTextResults.size());
+        if (!search.SearchMessage.empty()) std::printf("  %s\n", search.SearchMessage.c_str());
+        // The longest criteria a search takes: 64 different words, each on many pages.
+        std::string longest;
+        for (size_t i = 0; i < FullTextSearch::kMaxSearchWords; ++i)
+            longest += words.At(i) + (i % 2 ? " OR " : " ");
+        const long rssLongest = bench::PeakRssKb();
+        t0 = Clock::now();
+        search.Search(longest, "");
+        std::printf("Criteria of 64 frequent words: %.1f ms, peak resident size grew by %.1f MB\n",
+                    Seconds(t0) * 1000, (bench::PeakRssKb() - rssLongest) / 1024.0);
         fs::remove_all(root);
         return 0;
     }
@@ -247,16 +276,18 @@ int main(int argc, char** argv) {
     };
     const std::string temp = (root / "temp").string();
     fs::create_directories(temp);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int round = 0; round < 15; ++round) {
         for (const auto& [criteria, match] : queries) {
             search.Options.match = match;
             FullTextNavigationFlags flags;
             auto q0 = Clock::now();
+            const double c0 = CpuSeconds();
             search.Search(criteria, "");
             const double searchMs = Seconds(q0) * 1000;
             BuildFullTextResultsPage(search, temp, flags);
             times.push_back(Seconds(q0) * 1000);
+            cpuTimes.push_back((CpuSeconds() - c0) * 1000);
             if (round == 0)
                 std::printf("  %-28s mode %d: %5zu pages, %6.1f ms (search %.1f ms)\n",
                             criteria.c_str(), static_cast<int>(match),
@@ -272,6 +303,12 @@ int main(int argc, char** argv) {
         times.size(), median, p90, times.back());
     std::printf("  median / goal of 10 ms: %.2f; 90th / goal of 20 ms: %.2f\n", median / 10,
                 p90 / 20);
+    // The machine may be shared: the same by processor time.
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    const double cpuMedian = Median(cpuTimes), cpuP90 = cpuTimes[cpuTimes.size() * 9 / 10];
+    std::printf(
+        "  by processor time: median %.1f ms, 90th %.1f ms; ratios to the goals %.2f and %.2f\n",
+        cpuMedian, cpuP90, cpuMedian / 10, cpuP90 / 20);
 
     BenchHighlighter(words, root);
     fs::remove_all(root);
