@@ -33,8 +33,11 @@ class PageCharacters {
             LoadCodePageTables();
             return;
         }
-        for (int b = 0; b < 256; ++b)
+        // ASCII bytes are looked up directly; others are decoded.
+        for (int b = 0; b < 256; ++b) {
             upper_[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+            word_[b] = b < 0x80 && IsWordCharacter(static_cast<uint32_t>(b));
+        }
     }
 
     bool utf8() const { return utf8_; }
@@ -45,12 +48,14 @@ class PageCharacters {
 
     // Whether the character that ends right before i (i > 0) is a word character.
     bool WordBefore(std::string_view s, size_t i) const {
-        if (!utf8_) return word_[static_cast<unsigned char>(s[i - 1])];
+        const auto before = static_cast<unsigned char>(s[i - 1]);
+        if (!utf8_ || before < 0x80) return word_[before];
         size_t start = PreviousCharacterStart(s, i);
         return IsWordAt(s, start);
     }
     bool WordAt(std::string_view s, size_t i) const {
-        if (!utf8_) return word_[static_cast<unsigned char>(s[i])];
+        const auto at = static_cast<unsigned char>(s[i]);
+        if (!utf8_ || at < 0x80) return word_[at];
         return IsWordAt(s, i);
     }
 
@@ -192,6 +197,11 @@ bool IsUtf8(std::string_view s) {
     const size_t n = s.size();
     size_t i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(
+                                  reinterpret_cast<const __m128i*>(s.data() + i))) == 0)
+            i += 16;
+#endif
         while (i + 8 <= n) {
             uint64_t block;
             std::memcpy(&block, s.data() + i, 8);
