@@ -281,12 +281,14 @@ class Highlighter {
     static size_t TagEnd(std::string_view s, size_t t) {
         const size_t n = s.size();
         // Most tags hold no quote before their first ">".
-        const void* gt = std::memchr(s.data() + t, '>', n - t);
-        if (!gt) return std::string_view::npos;
-        const size_t first = static_cast<const char*>(gt) - s.data();
-        if (!std::memchr(s.data() + t, '"', first - t) &&
-            !std::memchr(s.data() + t, '\'', first - t))
-            return first;
+        size_t first = t + 1;
+        bool quoted = false;
+        while (first < n && s[first] != '>') {
+            quoted = quoted || s[first] == '"' || s[first] == '\'';
+            ++first;
+        }
+        if (first == n) return std::string_view::npos;
+        if (!quoted) return first;
         bool afterEquals = false;
         for (size_t i = t + 1; i < n; ++i) {
             const char c = s[i];
