@@ -142,6 +142,11 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
                                : args->mode == "anywhere" ? WordMatch::AnywhereInWord
                                                           : WordMatch::WholeWord;
         search.Search(args->criteria, "");
+        if (!search.SearchMessage.empty()) std::cerr << search.SearchMessage << "\n";
+        if (search.LastSearchOutcome == SearchOutcome::Refused) {
+            exitCode = 1;
+            return;
+        }
         for (const auto& r : search.FullTextResults)
             std::cout << r.MatchCount << "\t" << r.LeafReference << "\t" << r.Title << "\n";
         std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;

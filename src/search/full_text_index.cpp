@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "search/search_index_writer.h"
 #include "search/word_characters.h"
@@ -17,10 +18,27 @@ namespace folia {
 struct FullTextIndex::Operand {
     std::vector<std::vector<Expansion>> words;
     std::string op;
-    std::vector<uint32_t> count;  // per page (index = page number); 0 = no match
+    std::vector<std::string> wordKeys;  // each word as searched
+    std::string key;  // the words as searched; equal keys find the same occurrences
 };
 
 namespace {
+
+// Above this many index words for one criteria word, pages are scanned instead of position
+// lists read.
+constexpr size_t kScanAboveExpansions = 16;
+
+bool Stopped(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// The operator a term joins the terms before it with.
+const std::string& JoinOperatorOf(const SearchTerm& term) {
+    static const std::string kAnd = "AND";
+    if (!term.JoinOperator.empty()) return term.JoinOperator;
+    if (term.IsPhrase || term.Operator.empty()) return kAnd;
+    return term.Operator;
+}
 
 uint32_t CountOverlapping(std::string_view haystack, std::string_view needle) {
     uint32_t n = 0;
@@ -112,9 +130,14 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
 }
 
 std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& word,
-                                                            WordMatch match,
-                                                            bool ignoreCase) const {
+                                                            WordMatch match, bool ignoreCase,
+                                                            bool& cut) const {
     std::vector<Expansion> out;
+    cut = false;
+    auto full = [&out, &cut] {
+        cut = out.size() == kMaxWordsPerTerm;
+        return cut;
+    };
     const std::string key = ignoreCase ? UpperCaseText(word) : word;
     if (key.empty()) return out;
     auto startsWith = [&key](const std::string& s) { return s.compare(0, key.size(), key) == 0; };
@@ -122,7 +145,10 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
         const auto& list = ignoreCase ? folded_ : words_;
         for (uint32_t k = 0; k < list.size(); ++k) {
             if (list[k].size() < key.size()) continue;
-            if (uint32_t n = CountOverlapping(list[k], key)) out.push_back({k, n});
+            if (uint32_t n = CountOverlapping(list[k], key)) {
+                if (full()) break;
+                out.push_back({k, n});
+            }
         }
         return out;
     }
@@ -133,12 +159,14 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
         for (; it != byFolded_.end(); ++it) {
             const std::string& f = folded_[*it];
             if (match == WordMatch::WholeWord ? f != key : !startsWith(f)) break;
+            if (full()) break;
             out.push_back({*it, 1});
         }
     } else {
         auto it = std::lower_bound(words_.begin(), words_.end(), key);
         for (; it != words_.end(); ++it) {
             if (match == WordMatch::WholeWord ? *it != key : !startsWith(*it)) break;
+            if (full()) break;
             out.push_back({static_cast<uint32_t>(it - words_.begin()), 1});
         }
     }
@@ -148,19 +176,6 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
 std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
     const std::vector<Expansion>& expansions, const std::vector<uint8_t>& wanted) const {
     std::vector<PagePosition> positions;
-    if (sequences_.Loaded()) {
-        std::vector<uint8_t> matching(words_.size(), 0);
-        for (const Expansion& e : expansions) matching[e.term] = 1;
-        for (uint32_t page = 1; page < wanted.size(); ++page) {
-            if (!wanted[page]) continue;
-            std::span<const uint32_t> words = sequences_.Page(page);
-            for (uint32_t i = 0; i < words.size(); ++i) {
-                if (words[i] != PageWordSequences::kNoWord && matching[words[i]])
-                    positions.push_back({page, i + 1});
-            }
-        }
-        return positions;
-    }
     for (const Expansion& e : expansions) {
         const std::string& term = words_[e.term];
         for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
@@ -176,47 +191,117 @@ std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
 
 std::vector<FullTextIndex::PagePosition> FullTextIndex::OccurrenceStarts(
     const Operand& operand, const std::vector<uint8_t>& wanted) const {
-    std::vector<PagePosition> first = Positions(operand.words[0], wanted);
-    if (operand.words.size() == 1) return first;
-    std::vector<std::vector<PagePosition>> rest;
-    for (size_t w = 1; w < operand.words.size(); ++w)
-        rest.push_back(Positions(operand.words[w], wanted));
+    // Words searched alike (a phrase may repeat one) share what is computed for them.
+    const size_t k = operand.words.size();
+    std::vector<uint32_t> slot(k);
+    std::vector<size_t> slotWord;  // the first word of each slot
+    {
+        std::unordered_map<std::string_view, uint32_t> slots;
+        for (size_t w = 0; w < k; ++w) {
+            auto [it, added] =
+                slots.try_emplace(operand.wordKeys[w], static_cast<uint32_t>(slotWord.size()));
+            if (added) slotWord.push_back(w);
+            slot[w] = it->second;
+        }
+    }
     std::vector<PagePosition> starts;
-    for (const PagePosition& p : first) {
+    if (sequences_.Loaded()) {
+        // One pass over each wanted page, with the index words each slot matches.
+        std::vector<std::vector<uint8_t>> matching(slotWord.size());
+        for (size_t s = 0; s < slotWord.size(); ++s) {
+            matching[s].assign(words_.size(), 0);
+            for (const Expansion& e : operand.words[slotWord[s]]) matching[s][e.term] = 1;
+        }
+        for (uint32_t page = 1; page < wanted.size(); ++page) {
+            if (!wanted[page]) continue;
+            std::span<const uint32_t> words = sequences_.Page(page);
+            if (words.size() < k) continue;
+            const std::vector<uint8_t>& first = matching[slot[0]];
+            for (size_t i = 0; i + k <= words.size(); ++i) {
+                if (words[i] == PageWordSequences::kNoWord || !first[words[i]]) continue;
+                bool all = true;
+                for (size_t w = 1; w < k && all; ++w) {
+                    const uint32_t id = words[i + w];
+                    all = id != PageWordSequences::kNoWord && matching[slot[w]][id];
+                }
+                if (all) starts.push_back({page, static_cast<uint32_t>(i + 1)});
+            }
+        }
+        return starts;
+    }
+    std::vector<std::vector<PagePosition>> lists;
+    for (size_t w : slotWord) lists.push_back(Positions(operand.words[w], wanted));
+    if (k == 1) return std::move(lists[0]);
+    for (const PagePosition& p : lists[slot[0]]) {
         bool all = true;
-        for (size_t w = 0; w < rest.size() && all; ++w) {
-            all = std::binary_search(rest[w].begin(), rest[w].end(),
-                                     PagePosition{p.page, p.position + 1 + uint32_t(w)});
+        for (size_t w = 1; w < k && all; ++w) {
+            const auto& list = lists[slot[w]];
+            all = std::binary_search(list.begin(), list.end(),
+                                     PagePosition{p.page, p.position + uint32_t(w)});
         }
         if (all) starts.push_back(p);
     }
     return starts;
 }
 
-void FullTextIndex::CountOperand(Operand& operand) const {
+bool FullTextIndex::CountOperand(const Operand& operand, std::vector<uint32_t>& count,
+                                 const std::atomic<bool>* cancel) const {
     const size_t n = records_.size() + 1;
-    operand.count.assign(n, 0);
+    count.assign(n, 0);
+    size_t steps = 0;
+    auto stopped = [&steps, cancel] { return (++steps & 4095) == 0 && Stopped(cancel); };
+    // A word that matches many index words is counted by reading the pages' word sequences
+    // once, rather than one position list after another.
+    size_t widest = 0;
+    for (const auto& word : operand.words) widest = std::max(widest, word.size());
+    const bool scan = sequences_.Loaded() && widest > kScanAboveExpansions;
+    if (scan && operand.words.size() == 1) {
+        std::vector<uint32_t> weight(words_.size(), 0);
+        for (const Expansion& e : operand.words[0]) weight[e.term] = e.multiplicity;
+        for (uint32_t page = 1; page < n; ++page) {
+            uint32_t c = 0;
+            for (uint32_t id : sequences_.Page(page)) {
+                if (id != PageWordSequences::kNoWord) c += weight[id];
+            }
+            count[page] = c;
+            if ((page & 255) == 0 && Stopped(cancel)) return false;
+        }
+        return !Stopped(cancel);
+    }
+    if (scan) {
+        std::vector<uint8_t> all(n, 1);
+        all[0] = 0;
+        for (const PagePosition& p : OccurrenceStarts(operand, all)) ++count[p.page];
+        return !Stopped(cancel);
+    }
     if (operand.words.size() == 1) {
         for (const Expansion& e : operand.words[0]) {
             const std::string& term = words_[e.term];
-            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it)
-                operand.count[*it] += it.get_wdf() * e.multiplicity;
+            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
+                count[*it] += it.get_wdf() * e.multiplicity;
+                if (stopped()) return false;
+            }
         }
-        return;
+        return !Stopped(cancel);
     }
-    // Pages holding every word, then the occurrences of the words in order on them.
-    std::vector<uint8_t> present(n, 0);
-    for (const auto& word : operand.words) {
-        std::vector<uint8_t> has(n, 0);
-        for (const Expansion& e : word) {
+    // Pages holding every word, then the occurrences of the words in order on them. count
+    // holds the number of words present on each page meanwhile.
+    std::vector<uint8_t> has(n, 0);
+    for (size_t w = 0; w < operand.words.size(); ++w) {
+        std::fill(has.begin(), has.end(), 0);
+        for (const Expansion& e : operand.words[w]) {
             const std::string& term = words_[e.term];
-            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it)
+            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
                 has[*it] = 1;
+                if (stopped()) return false;
+            }
         }
-        for (size_t d = 1; d < n; ++d) present[d] += has[d];
+        for (size_t d = 1; d < n; ++d) count[d] += has[d];
     }
-    for (size_t d = 1; d < n; ++d) present[d] = present[d] == operand.words.size();
-    for (const PagePosition& p : OccurrenceStarts(operand, present)) ++operand.count[p.page];
+    for (size_t d = 1; d < n; ++d) has[d] = count[d] == operand.words.size();
+    std::fill(count.begin(), count.end(), 0);
+    for (const PagePosition& p : OccurrenceStarts(operand, has)) ++count[p.page];
+    return !Stopped(cancel);
 }
 
 void FullTextIndex::Near(const std::vector<const Operand*>& members,
@@ -259,7 +344,9 @@ void FullTextIndex::Near(const std::vector<const Operand*>& members,
 
 std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& terms,
                                                  WordMatch match, bool ignoreCase,
-                                                 const std::vector<uint32_t>* restrictTo) const {
+                                                 const std::vector<uint32_t>* restrictTo,
+                                                 const std::atomic<bool>* cancel,
+                                                 std::vector<std::string>* cutWords) const {
     // Terms to operands; a term without any word (punctuation only) is left out.
     std::vector<Operand> operands;
     for (const SearchTerm& term : terms) {
@@ -269,44 +356,57 @@ std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& 
             for (const auto& w : term.Words) {
                 for (auto part : SplitWords(w)) words.push_back(part);
             }
-            operand.op = "AND";
         } else {
             words = SplitWords(term.Text);
-            operand.op = term.Operator.empty() ? "AND" : term.Operator;
         }
+        operand.op = JoinOperatorOf(term);
         if (words.empty()) continue;
-        for (auto w : words) operand.words.push_back(Expand(std::string(w), match, ignoreCase));
+        for (auto w : words) {
+            bool cut = false;
+            operand.words.push_back(Expand(std::string(w), match, ignoreCase, cut));
+            if (cut && cutWords) cutWords->emplace_back(w);
+            operand.wordKeys.push_back(ignoreCase ? UpperCaseText(w) : std::string(w));
+            operand.key += operand.wordKeys.back();
+            operand.key += '\0';
+        }
         operands.push_back(std::move(operand));
+        if (Stopped(cancel)) return {};
     }
     if (operands.empty()) return {};
 
     // Runs joined by NEAR form one group, which joins the result with its first operator.
     struct Group {
         std::string op;
-        std::vector<Operand*> members;
+        std::vector<const Operand*> members;
     };
     std::vector<Group> groups;
-    for (Operand& operand : operands) {
+    for (const Operand& operand : operands) {
         if (operand.op == "NEAR" && !groups.empty())
             groups.back().members.push_back(&operand);
         else
             groups.push_back({operand.op == "NEAR" ? "AND" : operand.op, {&operand}});
     }
 
+    // One operand is counted at a time, so memory does not grow with the number of terms.
     const size_t n = records_.size() + 1;
-    for (Operand& operand : operands) CountOperand(operand);
-    std::vector<uint8_t> result(n, 0);
+    std::vector<uint8_t> result(n, 0), in(n, 0);
+    std::vector<uint32_t> count, matches(n, 0);
+    std::vector<std::string_view> counted;  // keys of the operands whose matches are summed
     bool first = true;
     for (const Group& group : groups) {
-        std::vector<uint8_t> in(n, 0);
-        std::vector<const Operand*> members(group.members.begin(), group.members.end());
-        for (uint32_t d = 1; d < n; ++d) {
-            bool all = true;
-            for (const Operand* m : members) all = all && m->count[d] > 0;
-            in[d] = all;
+        std::fill(in.begin() + 1, in.end(), 1);
+        for (const Operand* m : group.members) {
+            if (!CountOperand(*m, count, cancel)) return {};
+            for (size_t d = 1; d < n; ++d) in[d] = in[d] && count[d] > 0;
+            if (group.op == "NOT" ||
+                std::find(counted.begin(), counted.end(), m->key) != counted.end())
+                continue;
+            counted.push_back(m->key);
+            for (size_t d = 1; d < n; ++d) matches[d] += count[d];
         }
-        if (members.size() > 1) Near(members, in);
-        for (uint32_t d = 1; d < n; ++d) {
+        if (group.members.size() > 1) Near(group.members, in);
+        if (Stopped(cancel)) return {};
+        for (size_t d = 1; d < n; ++d) {
             if (first) {
                 result[d] = group.op == "NOT" ? !in[d] : in[d];
             } else if (group.op == "OR") {
@@ -329,13 +429,7 @@ std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& 
 
     std::vector<PageMatches> pages;
     for (uint32_t d = 1; d < n; ++d) {
-        if (!result[d]) continue;
-        uint32_t matches = 0;
-        for (const Group& group : groups) {
-            if (group.op == "NOT") continue;
-            for (const Operand* m : group.members) matches += m->count[d];
-        }
-        if (matches > 0) pages.push_back({d, matches});
+        if (result[d] && matches[d] > 0) pages.push_back({d, matches[d]});
     }
     return pages;
 }

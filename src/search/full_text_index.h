@@ -42,6 +42,8 @@ struct PageMatches {
 
 // NEAR: the words must start within this many word positions of each other.
 inline constexpr uint32_t kNearWindow = 10;
+// The most index words one criteria word is expanded to (start of word, anywhere in word).
+inline constexpr size_t kMaxWordsPerTerm = 20000;
 
 class FullTextIndex {
   public:
@@ -60,16 +62,22 @@ class FullTextIndex {
     // The record of page n (from 1).
     const PageRecord& Record(uint32_t page) const { return records_.at(page - 1); }
 
-    // Evaluates a term list: terms join their predecessors from left to right with AND, OR
-    // and NOT (and-not); a run of terms joined by NEAR must occur within kNearWindow words of
-    // each other; a phrase (and a term made of several words, such as "o'neil") must occur
-    // with its words in order. Phrases join with AND. A page's matches are the occurrences of
-    // its terms other than NOT terms, a phrase counted once per occurrence. Only pages with
-    // matches are returned, in reading order; restrictTo, when given, limits the pages
-    // (sorted page numbers).
+    // Evaluates a term list: terms join their predecessors from left to right with their
+    // JoinOperator, AND, OR or NOT (and-not), phrases included; a run of terms joined by NEAR
+    // must occur within kNearWindow words of each other; a phrase (and a term made of several
+    // words, such as "o'neil") must occur with its words in order. A page's matches are the
+    // occurrences of its terms other than NOT terms, a phrase counted once per occurrence and
+    // a term repeated in the criteria counted once. Only pages with matches are returned, in
+    // reading order; restrictTo, when given, limits the pages (sorted page numbers).
+    // Memory stays in proportion to the pages whatever the number of terms. A criteria word
+    // that matches more than kMaxWordsPerTerm words of the index is searched as its first
+    // kMaxWordsPerTerm (in index order) and added to cutWords when given. When cancel is set
+    // during the evaluation, it stops and returns no pages.
     std::vector<PageMatches> Evaluate(const std::vector<SearchTerm>& terms, WordMatch match,
                                       bool ignoreCase,
-                                      const std::vector<uint32_t>* restrictTo = nullptr) const;
+                                      const std::vector<uint32_t>* restrictTo = nullptr,
+                                      const std::atomic<bool>* cancel = nullptr,
+                                      std::vector<std::string>* cutWords = nullptr) const;
 
   private:
     struct Expansion {
@@ -84,9 +92,14 @@ class FullTextIndex {
         auto operator<=>(const PagePosition&) const = default;
     };
 
-    std::vector<Expansion> Expand(const std::string& word, WordMatch match, bool ignoreCase) const;
-    void CountOperand(Operand& operand) const;
-    // The positions of the expanded words on the pages marked in wanted, by page and position.
+    // Sets cut when more than kMaxWordsPerTerm words match.
+    std::vector<Expansion> Expand(const std::string& word, WordMatch match, bool ignoreCase,
+                                  bool& cut) const;
+    // The operand's matches per page (index = page number) into count; false when cancelled.
+    bool CountOperand(const Operand& operand, std::vector<uint32_t>& count,
+                      const std::atomic<bool>* cancel) const;
+    // The positions of the expanded words on the pages marked in wanted, by page and position,
+    // from the index's position lists.
     std::vector<PagePosition> Positions(const std::vector<Expansion>& expansions,
                                         const std::vector<uint8_t>& wanted) const;
     // Where the operand's occurrences start on the pages marked in wanted.

@@ -1,5 +1,7 @@
 #include "search/full_text_results_page.h"
 
+#include <fstream>
+
 #include "support/error.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -7,9 +9,7 @@
 namespace folia {
 namespace {
 
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendEscapedHtml(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
             case '&':
@@ -31,34 +31,47 @@ std::string EscapeHtml(const std::string& text) {
                 out += c;
         }
     }
-    return out;
+}
+
+// The page is written into a name just created for it: there is nothing to keep if a crash
+// cuts it short, so it is written plainly rather than through a synced temporary file.
+void WriteGeneratedPage(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) throw Error("The results page " + path + " cannot be written");
 }
 
 }  // namespace
 
 FullTextResultsPage MakeFullTextResultsPage(const std::vector<FullTextResult>& results) {
     FullTextResultsPage page;
-    std::vector<std::string> lines;
+    std::string lines;
+    lines.reserve(results.size() * 96);
+    page.definition.HTMLLinkElements.reserve(results.size());
     long long total = 0;
     long pages = 0;
+    std::string opening;
     for (size_t i = 0; i < results.size(); ++i) {
         const FullTextResult& r = results[i];
         if (r.MatchCount == 0) {
-            lines.emplace_back();
+            lines += "\r\n";
             continue;
         }
         const std::string id = std::to_string(i) + "ezHLE";
-        const std::string opening = "<A id= '" + id + "' HREF='" + EscapeHtml(r.PageAddress) + "'>";
-        lines.push_back(opening + EscapeHtml(r.Title) + " (" + MatchText(r.MatchCount) +
-                        ")</A><BR>");
-        ResultsPageLink link;
+        opening.assign("<A id= '").append(id).append("' HREF='");
+        AppendEscapedHtml(opening, r.PageAddress);
+        opening += "'>";
+        lines += opening;
+        AppendEscapedHtml(lines, r.Title);
+        lines.append(" (").append(MatchText(r.MatchCount)).append(")</A><BR>\r\n");
+        ResultsPageLink& link = page.definition.HTMLLinkElements.emplace_back();
         link.Link = opening;
         link.Text = r.Title;
         link.ID = id;
         link.ActionData = std::to_string(i);
         link.isCustomLink = true;
         link.LinkAction = "action_GoToFullTextResult";
-        page.definition.HTMLLinkElements.push_back(std::move(link));
         total += r.MatchCount;
         ++pages;
     }
@@ -66,13 +79,12 @@ FullTextResultsPage MakeFullTextResultsPage(const std::vector<FullTextResult>& r
                               : std::to_string(total) + " matches found on " +
                                     std::to_string(pages) + " page(s)<BR><BR>";
     // Generated pages are UTF-8 and say so.
-    std::string text =
+    std::string& text = page.text;
+    text.reserve(lines.size() + 256);
+    text =
         "<HTML><HEAD><META http-equiv='Content-Type' content='text/html; charset=utf-8'>"
-        "</HEAD><BODY><FONT face='Verdana, Arial' size = 1>\r\n" +
-        page.summary + "\r\n";
-    for (const auto& line : lines) text += line + "\r\n";
-    text += "</FONT>\r\n</BODY></HTML>";
-    page.text = std::move(text);
+        "</HEAD><BODY><FONT face='Verdana, Arial' size = 1>\r\n";
+    text.append(page.summary).append("\r\n").append(lines).append("</FONT>\r\n</BODY></HTML>");
     return page;
 }
 
@@ -83,8 +95,7 @@ std::string BuildFullTextResultsPage(const FullTextSearch& search, const std::st
     flags.bOpenNextEZCFromTempFiles = true;
     FullTextResultsPage page = MakeFullTextResultsPage(search.FullTextResults);
     const std::string pageName = UniqueTempFileName(tempFolder, "fulltextsearch_result", "ezt");
-    // Generated into a name just created for it; nothing to keep if a crash cuts it short.
-    WriteFileAsString(JoinPath(tempFolder, pageName), page.text);
+    WriteGeneratedPage(JoinPath(tempFolder, pageName), page.text);
     page.definition.AssocHTMLFileName = pageName;
     page.definition.AssocHTMLRelativePath.clear();
     page.definition.PageType = "ezHTMLfullTextResultsPage";

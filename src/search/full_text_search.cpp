@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include "search/search_criteria.h"
+#include "search/word_characters.h"
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -19,6 +21,23 @@ uint64_t Fnv1a(const std::string& bytes) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+// The different words of a term list (phrase words included), as the search compares them.
+size_t DistinctSearchWords(const std::vector<SearchTerm>& terms, bool ignoreCase) {
+    std::unordered_set<std::string> words;
+    auto add = [&](const std::string& text) {
+        for (auto w : SplitWords(text))
+            words.insert(ignoreCase ? UpperCaseText(w) : std::string(w));
+    };
+    for (const SearchTerm& term : terms) {
+        if (term.IsPhrase) {
+            for (const auto& w : term.Words) add(w);
+        } else {
+            add(term.Text);
+        }
+    }
+    return words.size();
 }
 
 std::string Hex(uint64_t value) {
@@ -176,20 +195,23 @@ std::string FullTextSearch::IndexPath() const {
     return indexPath_;
 }
 
-bool FullTextSearch::Search(const std::string& criteria, const std::string& publicationData) {
+bool FullTextSearch::Search(const std::string& criteria, const std::string& publicationData,
+                            const std::atomic<bool>* cancel) {
     WaitForIndex();
     sFTSlastCriteria = criteria;
     bFTSlastIgnoreCase = Options.ignoreCase;
+    LastSearchOutcome = SearchOutcome::Done;
+    SearchMessage.clear();
     std::string text = criteria;
+    WordMatch match = Options.match;
+    for (char& c : text) {
+        if (c == '*' || c == '?') {
+            c = ' ';
+            match = WordMatch::AnywhereInWord;
+        }
+    }
     std::vector<SearchTerm> terms;
     ParseSearchCriteria(text, terms, Options.ignoreCase);
-    if (!terms.empty()) {
-        std::erase_if(recent_, [&](const RecentSearch& r) {
-            return r.criteria == criteria && r.publicationData == publicationData;
-        });
-        recent_.push_back({criteria, publicationData});
-        if (recent_.size() > kRecentSearchLimit) recent_.erase(recent_.begin());
-    }
 
     std::vector<uint32_t> previous;
     bool restrict = Options.searchPreviousResults && FullTextResultsAvailable;
@@ -201,10 +223,40 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     }
     FullTextResults.clear();
     FullTextResultsAvailable = false;
+
+    const size_t words = DistinctSearchWords(terms, Options.ignoreCase);
+    if (words > kMaxSearchWords) {
+        LastSearchOutcome = SearchOutcome::Refused;
+        SearchMessage = "The search criteria hold " + std::to_string(words) +
+                        " different words; a search takes at most " +
+                        std::to_string(kMaxSearchWords) + ". Search for fewer words.";
+        return false;
+    }
+    if (!terms.empty()) {
+        std::erase_if(recent_, [&](const RecentSearch& r) {
+            return r.criteria == criteria && r.publicationData == publicationData;
+        });
+        recent_.push_back({criteria, publicationData});
+        if (recent_.size() > kRecentSearchLimit) recent_.erase(recent_.begin());
+    }
     if (!index_) return false;
 
-    for (const PageMatches& m : index_->Evaluate(terms, Options.match, Options.ignoreCase,
-                                                 restrict ? &previous : nullptr)) {
+    std::vector<std::string> cutWords;
+    std::vector<PageMatches> found = index_->Evaluate(
+        terms, match, Options.ignoreCase, restrict ? &previous : nullptr, cancel, &cutWords);
+    if (cancel && cancel->load()) {
+        LastSearchOutcome = SearchOutcome::Stopped;
+        SearchMessage = "The search was stopped";
+        return false;
+    }
+    if (!cutWords.empty()) {
+        LastSearchOutcome = SearchOutcome::Cut;
+        SearchMessage = "The word " + cutWords.front() + " matches more than " +
+                        std::to_string(kMaxWordsPerTerm) + " words of the index; only the first " +
+                        std::to_string(kMaxWordsPerTerm) + " were searched.";
+    }
+    FullTextResults.reserve(found.size());
+    for (const PageMatches& m : found) {
         const PageRecord& record = index_->Record(m.page);
         FullTextResult r;
         r.PageAddress = record.address;
@@ -269,6 +321,8 @@ void FullTextSearch::Reset() {
     sFTSlastCriteria.clear();
     bFTSlastIgnoreCase = true;
     Options = {};
+    LastSearchOutcome = SearchOutcome::Done;
+    SearchMessage.clear();
     index_.reset();
     recent_.clear();
     std::lock_guard lock(mutex_);

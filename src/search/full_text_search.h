@@ -45,6 +45,14 @@ struct IndexSource {
     PageReader reader;
 };
 
+// How the last search ended.
+enum class SearchOutcome {
+    Done,     // evaluated in full
+    Cut,      // evaluated, but a word matched too many index words (SearchMessage names it)
+    Refused,  // not run: the criteria hold too many words (SearchMessage says so)
+    Stopped,  // cancelled
+};
+
 // Values of IndexLoadState, the further 4-byte item of the shared state.
 enum IndexLoadStates : int32_t {
     kIndexIdle = 0,
@@ -92,8 +100,15 @@ class FullTextSearch {
     // FullTextResults with one record per matching page in reading order, sets
     // FullTextResultsAvailable, remembers the criteria and adds them to the recent searches.
     // Waits for the index when it is still loading. Empty criteria, or criteria without
-    // words, give no results. Returns FullTextResultsAvailable.
-    bool Search(const std::string& criteria, const std::string& publicationData);
+    // words, give no results. A "*" or "?" in the criteria separates words and makes the
+    // whole search match anywhere in a word, as the marking of the shown page does. Criteria
+    // with more than kMaxSearchWords different words are refused; setting cancel (from
+    // another thread) stops the search, which then has no results. LastSearchOutcome and
+    // SearchMessage tell how it ended. Returns FullTextResultsAvailable.
+    bool Search(const std::string& criteria, const std::string& publicationData,
+                const std::atomic<bool>* cancel = nullptr);
+    SearchOutcome LastSearchOutcome = SearchOutcome::Done;
+    std::string SearchMessage;  // empty when the last search ran in full
 
     // Recent searches, oldest first (rs_Length is the highest index, -1 when there are none).
     long rs_Length() const;
@@ -110,6 +125,7 @@ class FullTextSearch {
     void Reset();
 
     static constexpr size_t kRecentSearchLimit = 20;
+    static constexpr size_t kMaxSearchWords = 64;
 
   private:
     void RunLoader(std::string indexName, std::string libraryFolder, std::string cacheFolder,

@@ -53,11 +53,13 @@ std::vector<std::string> WordsToMark(const std::string& lastCriteria) {
     ParseSearchCriteria(criteria, terms, false);
     std::vector<std::string> words;
     for (const auto& term : terms) {
+        // What the search left out (NOT, before a word or a phrase) is not marked.
+        if (term.JoinOperator == "NOT") continue;
         if (term.IsPhrase) {
             for (const auto& w : term.Words) {
                 if (!w.empty()) words.push_back(w);
             }
-        } else if (term.Operator != "NOT" && !term.Text.empty()) {
+        } else if (!term.Text.empty()) {
             words.push_back(term.Text);
         }
     }

@@ -25,7 +25,8 @@ InnerHtmlMarking MarkWordInInnerHtml(const std::string& innerHtml, const std::st
                                      bool onlyChildIsText);
 
 // The words SearchAndHighlight marks when no word is given: the words of the last criteria
-// (parsed with its case flag, as typed), NOT terms left out, phrases word by word.
+// (parsed as typed), phrases word by word; words and phrases the search joins with NOT are
+// left out.
 std::vector<std::string> WordsToMark(const std::string& lastCriteria);
 
 }  // namespace folia

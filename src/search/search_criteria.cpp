@@ -120,6 +120,13 @@ void ParseSearchCriteria(std::string& criteria, std::vector<SearchTerm>& terms, 
     }
     terms.clear();
     std::string pending;
+    // The pending operator as the search sees it: a phrase takes it too.
+    std::string joinPending;
+    auto takeJoin = [&joinPending] {
+        std::string op = joinPending.empty() ? "AND" : joinPending;
+        joinPending.clear();
+        return op;
+    };
 
     auto addPhrase = [&](const std::string& raw) {
         std::string token = TrimAllBlanks(raw);
@@ -129,6 +136,7 @@ void ParseSearchCriteria(std::string& criteria, std::vector<SearchTerm>& terms, 
         term.Words = SplitAtBlanks(token);
         for (const auto& w : term.Words)
             term.WordCodes.push_back(WordCode(ignoreCase ? UpperCaseCriteria(w) : w));
+        term.JoinOperator = takeJoin();
         terms.push_back(std::move(term));
     };
     auto addWord = [&](const std::string& raw) {
@@ -136,6 +144,7 @@ void ParseSearchCriteria(std::string& criteria, std::vector<SearchTerm>& terms, 
         if (token.empty()) return;
         if (IsSearchOperator(token)) {
             pending = token;
+            joinPending = token;
             return;
         }
         if (IsStopWord(token)) return;
@@ -143,6 +152,7 @@ void ParseSearchCriteria(std::string& criteria, std::vector<SearchTerm>& terms, 
         term.Text = ignoreCase ? UpperCaseCriteria(token) : token;
         term.Operator = pending.empty() ? "AND" : pending;
         term.Code = WordCode(term.Text);
+        term.JoinOperator = takeJoin();
         pending.clear();
         terms.push_back(std::move(term));
     };

@@ -15,6 +15,12 @@ struct SearchTerm {
     std::vector<std::string> Words;  // a phrase's words in order
     std::vector<int32_t> WordCodes;  // WordCode of each phrase word
     bool IsPhrase = false;
+    // The operator the search joins this term with: the last one typed since the previous term,
+    // whether this term is a word or a phrase, "AND" when none was typed. It differs from
+    // Operator for a phrase (whose Operator stays empty) and for a word that follows a phrase
+    // which took the operator typed before it. Empty in a term not made by the parser: the
+    // search then uses Operator ("AND" for a phrase).
+    std::string JoinOperator;
 };
 
 // Fills terms from the criteria. "-", "/" and "\" in the criteria are replaced by blanks in

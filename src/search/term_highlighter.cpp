@@ -2,15 +2,23 @@
 
 #include <libxml/HTMLparser.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "search/search_criteria.h"
 #include "search/word_characters.h"
 #include "support/code_page.h"
+#include "support/error.h"
 #include "support/files.h"
 
 namespace folia {
@@ -21,19 +29,33 @@ namespace {
 class PageCharacters {
   public:
     explicit PageCharacters(bool utf8) : utf8_(utf8) {
-        if (!utf8_) LoadCodePageTables();
+        if (!utf8_) {
+            LoadCodePageTables();
+            return;
+        }
+        // ASCII bytes are looked up directly; others are decoded.
+        for (int b = 0; b < 256; ++b) {
+            upper_[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+            word_[b] = b < 0x80 && IsWordCharacter(static_cast<uint32_t>(b));
+        }
     }
 
     bool utf8() const { return utf8_; }
 
+    // The upper case of a byte: of an ASCII letter on a UTF-8 page, of a character of the
+    // code page otherwise.
+    unsigned char UpperByte(unsigned char b) const { return upper_[b]; }
+
     // Whether the character that ends right before i (i > 0) is a word character.
     bool WordBefore(std::string_view s, size_t i) const {
-        if (!utf8_) return word_[static_cast<unsigned char>(s[i - 1])];
+        const auto before = static_cast<unsigned char>(s[i - 1]);
+        if (!utf8_ || before < 0x80) return word_[before];
         size_t start = PreviousCharacterStart(s, i);
         return IsWordAt(s, start);
     }
     bool WordAt(std::string_view s, size_t i) const {
-        if (!utf8_) return word_[static_cast<unsigned char>(s[i])];
+        const auto at = static_cast<unsigned char>(s[i]);
+        if (!utf8_ || at < 0x80) return word_[at];
         return IsWordAt(s, i);
     }
 
@@ -130,6 +152,7 @@ struct Insertion {
 struct Pattern {
     std::string upper;
     uint32_t term;
+    bool byBytes = true;  // compared byte by byte (one byte per character)
 };
 
 // Decodes a character reference starting at s[i] == '&'; sets length and code point.
@@ -169,21 +192,65 @@ bool DecodeReference(std::string_view s, size_t i, size_t end, size_t& length, u
     return true;
 }
 
+// Whether the bytes are valid UTF-8, skipping ASCII eight bytes at a time.
+bool IsUtf8(std::string_view s) {
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(
+                                  reinterpret_cast<const __m128i*>(s.data() + i))) == 0)
+            i += 16;
+#endif
+        while (i + 8 <= n) {
+            uint64_t block;
+            std::memcpy(&block, s.data() + i, 8);
+            if (block & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        DecodeUtf8At(s, i);
+        if (i - start == 1) return false;
+    }
+    return true;
+}
+
+size_t Utf8Length(uint32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// One pass over the page: text segments are searched for the terms and the marked page is
+// written as the scan goes, into one buffer.
 class Highlighter {
   public:
-    Highlighter(const std::string& original, const std::vector<Pattern>& patterns, int32_t mode)
-        : o_(original), chars_(IsValidUtf8(original)), patterns_(patterns), mode_(mode) {
+    Highlighter(const std::string& original, std::vector<Pattern> patterns, int32_t mode,
+                const std::vector<std::string>& openings)
+        : o_(original),
+          chars_(IsUtf8(original)),
+          patterns_(std::move(patterns)),
+          mode_(mode),
+          openings_(openings) {
         for (auto& p : patterns_) p.upper = chars_.Upper(chars_.FromUtf8(p.upper));
-        std::erase_if(patterns_, [](const Pattern& p) { return p.upper.empty(); });
+        // A text segment never holds "<", so a term with one is never found.
+        std::erase_if(patterns_, [](const Pattern& p) {
+            return p.upper.empty() || p.upper.find('<') != std::string::npos;
+        });
+        PrepareFirstBytes();
     }
 
-    std::vector<Insertion> Run() {
-        if (patterns_.empty()) return {};
+    // The marked page, or nothing when nothing was marked.
+    std::optional<std::string> Run() {
+        if (patterns_.empty()) return std::nullopt;
         std::string_view s = o_;
         const size_t n = s.size();
         size_t q = 0;
-        while (q <= n) {
-            const void* lt = q < n ? std::memchr(s.data() + q, '<', n - q) : nullptr;
+        while (q < n) {
+            const void* lt = std::memchr(s.data() + q, '<', n - q);
             if (!lt) break;
             size_t t = static_cast<const char*>(lt) - s.data();
             if (t > q) Segment(q, t, t == n - 1);
@@ -194,7 +261,7 @@ class Highlighter {
                 q = close + 3;
                 continue;
             }
-            size_t gt = s.find('>', t);
+            size_t gt = TagEnd(s, t);
             if (gt == std::string_view::npos) break;
             q = gt + 1;
             if (std::string_view raw = RawTextElement(s, t); !raw.empty()) {
@@ -203,10 +270,43 @@ class Highlighter {
                 q = close;
             }
         }
-        return std::move(insertions_);
+        if (!marked_) return std::nullopt;
+        out_.append(o_, copied_, std::string::npos);
+        return std::move(out_);
     }
 
   private:
+    // The ">" that ends the tag starting at t, or npos. A quoted attribute value (a quote
+    // right after "=", blanks between allowed) runs to its closing quote, ">" included.
+    static size_t TagEnd(std::string_view s, size_t t) {
+        const size_t n = s.size();
+        // Most tags hold no quote before their first ">".
+        size_t first = t + 1;
+        bool quoted = false;
+        while (first < n && s[first] != '>') {
+            quoted = quoted || s[first] == '"' || s[first] == '\'';
+            ++first;
+        }
+        if (first == n) return std::string_view::npos;
+        if (!quoted) return first;
+        bool afterEquals = false;
+        for (size_t i = t + 1; i < n; ++i) {
+            const char c = s[i];
+            if (c == '>') return i;
+            if (c == '=') {
+                afterEquals = true;
+            } else if ((c == '"' || c == '\'') && afterEquals) {
+                const void* close = std::memchr(s.data() + i + 1, c, n - i - 1);
+                if (!close) return std::string_view::npos;
+                i = static_cast<const char*>(close) - s.data();
+                afterEquals = false;
+            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') {
+                afterEquals = false;
+            }
+        }
+        return std::string_view::npos;
+    }
+
     // True when s holds name (upper case) at p, compared without regard to ASCII case.
     static bool NameAt(std::string_view s, size_t p, std::string_view name) {
         if (p + name.size() > s.size()) return false;
@@ -220,6 +320,8 @@ class Highlighter {
 
     // The name of a script, style, title or textarea start tag at t (upper case), or empty.
     static std::string_view RawTextElement(std::string_view s, size_t t) {
+        const char c0 = t + 1 < s.size() ? s[t + 1] : '\0';
+        if (c0 != 's' && c0 != 'S' && c0 != 't' && c0 != 'T') return {};
         static constexpr std::string_view kNames[] = {"SCRIPT", "STYLE", "TITLE", "TEXTAREA"};
         for (std::string_view name : kNames) {
             if (NameAt(s, t + 1, name)) {
@@ -241,22 +343,221 @@ class Highlighter {
         }
     }
 
+    // For every byte, the terms whose first character can start with it; and whether the
+    // terms can be matched on the raw bytes (all but terms that are not UTF-8 on a UTF-8 page).
+    void PrepareFirstBytes() {
+        direct_ = true;
+#if defined(__SSE2__)
+        bool pairs = chars_.utf8() && patterns_.size() <= kVectorCandidates;
+        for (const Pattern& p : patterns_) pairs = pairs && !HasHighBytes(p.upper);
+        if (pairs) {
+            for (const Pattern& p : patterns_) {
+                const size_t offset = p.upper.size() - 1;
+                pairs_[pairCount_++] = {_mm_set1_epi8(static_cast<char>(p.upper[0] | 0x20)),
+                                        _mm_set1_epi8(static_cast<char>(p.upper[offset] | 0x20)),
+                                        offset};
+                pairReach_ = std::max(pairReach_, offset);
+            }
+        }
+#endif
+        for (uint32_t k = 0; k < patterns_.size(); ++k) {
+            const std::string& pat = patterns_[k].upper;
+            const auto first = static_cast<unsigned char>(pat[0]);
+            patterns_[k].byBytes = !chars_.utf8() || !HasHighBytes(pat);
+            if (!chars_.utf8()) {
+                for (int b = 0; b < 256; ++b) {
+                    if (chars_.UpperByte(static_cast<unsigned char>(b)) == first) AddFirst(b, k);
+                }
+                continue;
+            }
+            if (!IsUtf8(pat)) {
+                direct_ = false;
+                continue;
+            }
+            if (first < 0x80) {
+                for (int b = 0; b < 0x80; ++b) {
+                    if (chars_.UpperByte(static_cast<unsigned char>(b)) == first) AddFirst(b, k);
+                }
+                continue;
+            }
+            size_t i = 0;
+            const uint32_t u = DecodeUtf8At(pat, i);
+            const size_t length = Utf8Length(u);
+            if (length == 4) {
+                for (int b = 0xF0; b <= 0xF4; ++b) AddFirst(b, k);
+                continue;
+            }
+            // Every character of that length whose upper case is u (case keeps the length).
+            const uint32_t from = length == 2 ? 0x80 : 0x800, to = length == 2 ? 0x800 : 0x10000;
+            for (uint32_t c = from; c < to; ++c) {
+                if (c == u || UpperCaseCharacter(c) == u) {
+                    std::string bytes;
+                    AppendUtf8(bytes, c);
+                    AddFirst(static_cast<unsigned char>(bytes[0]), k);
+                }
+            }
+        }
+    }
+
+    // The first position from i (before t) whose byte can start a term; t when there is none.
+    size_t NextCandidate(const unsigned char* bytes, size_t i, size_t t) const {
+#if defined(__SSE2__)
+        if (pairCount_ > 0) {
+            // Sixteen positions at a time: the first and the last byte of some term must fit
+            // (compared with ASCII letters folded by setting 0x20, so never too strictly).
+            const __m128i fold = _mm_set1_epi8(0x20);
+            while (i + 16 + pairReach_ <= t) {
+                const __m128i v = _mm_or_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), fold);
+                __m128i hit = _mm_setzero_si128();
+                for (size_t k = 0; k < pairCount_; ++k) {
+                    const __m128i last = _mm_or_si128(
+                        _mm_loadu_si128(
+                            reinterpret_cast<const __m128i*>(bytes + i + pairs_[k].offset)),
+                        fold);
+                    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v, pairs_[k].first),
+                                                          _mm_cmpeq_epi8(last, pairs_[k].last)));
+                }
+                if (const int mask = _mm_movemask_epi8(hit))
+                    return i + std::countr_zero(static_cast<unsigned>(mask));
+                i += 16;
+            }
+        } else if (candidateCount_ > 0 && candidateCount_ <= kVectorCandidates) {
+            while (i + 16 <= t) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                __m128i hit = _mm_cmpeq_epi8(v, candidates_[0]);
+                for (size_t c = 1; c < candidateCount_; ++c)
+                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, candidates_[c]));
+                if (const int mask = _mm_movemask_epi8(hit))
+                    return i + std::countr_zero(static_cast<unsigned>(mask));
+                i += 16;
+            }
+        }
+#endif
+        while (i < t && !first_[bytes[i]]) ++i;
+        return i;
+    }
+
+    void AddFirst(int byte, uint32_t pattern) {
+        auto& list = byFirst_[byte];
+        if (list.empty() || list.back() != pattern) list.push_back(pattern);
+        if (first_[byte]) return;
+        first_[byte] = 1;
+#if defined(__SSE2__)
+        if (candidateCount_ < kVectorCandidates)
+            candidates_[candidateCount_] = _mm_set1_epi8(static_cast<char>(byte));
+        ++candidateCount_;
+#endif
+    }
+
+    // Whether the pattern matches the raw text at i (the segment ends at t).
+    bool MatchesAt(std::string_view s, size_t i, size_t t, const Pattern& pattern,
+                   size_t& end) const {
+        const std::string& pat = pattern.upper;
+        if (i + pat.size() > t) return false;
+        if (pattern.byBytes) {
+            for (size_t k = 0; k < pat.size(); ++k) {
+                if (chars_.UpperByte(static_cast<unsigned char>(s[i + k])) !=
+                    static_cast<unsigned char>(pat[k]))
+                    return false;
+            }
+            end = i + pat.size();
+            return true;
+        }
+        size_t j = i, k = 0;
+        while (k < pat.size()) {
+            if (j >= t) return false;
+            const auto pc = static_cast<unsigned char>(pat[k]);
+            if (pc < 0x80) {
+                if (chars_.UpperByte(static_cast<unsigned char>(s[j])) != pc) return false;
+                ++j;
+                ++k;
+                continue;
+            }
+            size_t pk = k;
+            const uint32_t want = DecodeUtf8At(pat, pk);
+            const size_t start = j;
+            const uint32_t got = DecodeUtf8At(s, j);
+            if (j - start != pk - k || UpperCaseCharacter(got) != want) return false;
+            k = pk;
+        }
+        if (j > t) return false;
+        end = j;
+        return true;
+    }
+
+    static bool HasHighBytes(const std::string& s) {
+        for (char c : s) {
+            if (static_cast<unsigned char>(c) >= 0x80) return true;
+        }
+        return false;
+    }
+
+    bool Accepted(std::string_view s, size_t q, size_t t, size_t p, size_t end,
+                  bool acceptAll) const {
+        if (acceptAll || mode_ == kMatchAnywhere) return true;
+        if (p > q && chars_.WordBefore(s, p)) return false;
+        return mode_ != kMatchWholeWord || end == t || !chars_.WordAt(s, end);
+    }
+
     void Segment(size_t q, size_t t, bool acceptAll) {
-        std::string_view raw = std::string_view(o_).substr(q, t - q);
-        if (raw.find('&') == std::string_view::npos) {
-            segment_.assign(raw);
-            chars_.UpperInPlace(segment_);
-            Match(segment_, acceptAll, [q](size_t j) { return q + j; });
+        std::string_view s = o_;
+        if (!direct_ || std::memchr(s.data() + q, '&', t - q)) {
+            SegmentWithReferences(q, t, acceptAll);
             return;
         }
-        // Match against the text with its character references decoded; map every byte of
-        // the decoded text back to where its character starts in the page.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+        size_t i = q;
+        while (true) {
+            i = NextCandidate(bytes, i, t);
+            if (i >= t) break;
+            for (uint32_t k : byFirst_[bytes[i]]) {
+                size_t end;
+                if (MatchesAt(s, i, t, patterns_[k], end) && Accepted(s, q, t, i, end, acceptAll))
+                    Open(i, end, patterns_[k].term);
+            }
+            ++i;
+        }
+        CloseUpTo(t);
+    }
+
+    void Reserve() {
+        if (marked_) return;
+        marked_ = true;
+        out_.reserve(o_.size() + o_.size() / 8 + 4096);
+    }
+
+    void Emit(size_t position, const std::string& markup) {
+        Reserve();
+        out_.append(o_, copied_, position - copied_);
+        out_ += markup;
+        copied_ = position;
+    }
+
+    void CloseUpTo(size_t position) {
+        while (!closings_.empty() && closings_.front() <= position) {
+            std::pop_heap(closings_.begin(), closings_.end(), std::greater<>());
+            Emit(closings_.back(), kClosing);
+            closings_.pop_back();
+        }
+    }
+
+    void Open(size_t position, size_t end, uint32_t term) {
+        CloseUpTo(position);
+        Emit(position, openings_[term]);
+        closings_.push_back(end);
+        std::push_heap(closings_.begin(), closings_.end(), std::greater<>());
+    }
+
+    // Matches against the text with its character references decoded; every byte of the
+    // decoded text maps back to where its character starts in the page.
+    void SegmentWithReferences(size_t q, size_t t, bool acceptAll) {
+        std::string_view raw = std::string_view(o_).substr(q, t - q);
         std::string& decoded = segment_;
         decoded.clear();
-        std::vector<size_t> map;
+        map_.clear();
         decoded.reserve(raw.size());
-        map.clear();
-        map.reserve(raw.size() + 1);
+        map_.reserve(raw.size() + 1);
         size_t i = 0;
         while (i < raw.size()) {
             size_t length;
@@ -264,50 +565,80 @@ class Highlighter {
             if (raw[i] == '&' && DecodeReference(raw, i, raw.size(), length, cp)) {
                 size_t before = decoded.size();
                 if (chars_.Append(decoded, cp)) {
-                    map.insert(map.end(), decoded.size() - before, q + i);
+                    map_.insert(map_.end(), decoded.size() - before, q + i);
                     i += length;
                     continue;
                 }
             }
             decoded += raw[i];
-            map.push_back(q + i);
+            map_.push_back(q + i);
             ++i;
         }
-        map.push_back(t);
+        map_.push_back(t);
         chars_.UpperInPlace(decoded);
-        Match(decoded, acceptAll, [&map](size_t j) { return map[j]; });
-    }
-
-    template <typename ToPage>
-    void Match(std::string_view seg, bool acceptAll, ToPage toPage) {
+        insertions_.clear();
         for (const Pattern& pattern : patterns_) {
             const std::string& pat = pattern.upper;
             size_t from = 0;
-            while (from + pat.size() <= seg.size()) {
-                size_t p = seg.find(pat, from);
-                if (p == std::string_view::npos) break;
+            while (from + pat.size() <= decoded.size()) {
+                size_t p = decoded.find(pat, from);
+                if (p == std::string::npos) break;
                 size_t end = p + pat.size();
                 bool ok = acceptAll || mode_ == kMatchAnywhere;
                 if (!ok) {
-                    ok = p == 0 || !chars_.WordBefore(seg, p);
+                    ok = p == 0 || !chars_.WordBefore(decoded, p);
                     if (ok && mode_ == kMatchWholeWord)
-                        ok = end == seg.size() || !chars_.WordAt(seg, end);
+                        ok = end == decoded.size() || !chars_.WordAt(decoded, end);
                 }
                 if (ok) {
                     uint32_t seq = static_cast<uint32_t>(insertions_.size());
-                    insertions_.push_back({toPage(p), seq, pattern.term, true});
-                    insertions_.push_back({toPage(end), seq + 1, pattern.term, false});
+                    insertions_.push_back({map_[p], seq, pattern.term, true});
+                    insertions_.push_back({map_[end], seq + 1, pattern.term, false});
                 }
                 from = p + 1;
             }
         }
+        std::sort(insertions_.begin(), insertions_.end(),
+                  [](const Insertion& a, const Insertion& b) {
+                      if (a.position != b.position) return a.position < b.position;
+                      if (a.opening != b.opening) return !a.opening;
+                      return a.sequence < b.sequence;
+                  });
+        for (const Insertion& ins : insertions_)
+            Emit(ins.position, ins.opening ? openings_[ins.term] : kClosing);
     }
 
+    static inline const std::string kClosing = "</FONT>";
+
     const std::string& o_;
-    std::string segment_;  // the text segment being matched, upper-cased
     PageCharacters chars_;
     std::vector<Pattern> patterns_;
     int32_t mode_;
+    const std::vector<std::string>& openings_;
+    bool direct_ = true;
+    std::array<uint8_t, 256> first_{};
+#if defined(__SSE2__)
+    // The bytes that can start a term, compared sixteen at a time when they are few.
+    static constexpr size_t kVectorCandidates = 8;
+    __m128i candidates_[kVectorCandidates]{};
+    size_t candidateCount_ = 0;
+    // On a UTF-8 page with at most eight terms, all ASCII: each term's first and last byte
+    // (ASCII letters folded) and the distance between them.
+    struct Pair {
+        __m128i first, last;
+        size_t offset;
+    };
+    Pair pairs_[kVectorCandidates]{};
+    size_t pairCount_ = 0;
+    size_t pairReach_ = 0;  // the largest offset
+#endif
+    std::array<std::vector<uint32_t>, 256> byFirst_;
+    std::string out_;
+    size_t copied_ = 0;
+    bool marked_ = false;
+    std::vector<size_t> closings_;  // a min-heap of the ends of open hits
+    std::string segment_;
+    std::vector<size_t> map_;
     std::vector<Insertion> insertions_;
 };
 
@@ -336,28 +667,9 @@ std::string HighlightTermsInText(const std::string& original, const std::string&
         openings.push_back(HighlightOpeningMarkup(i, colours));
         if (!terms[i].Text.empty()) patterns.push_back({terms[i].Text, static_cast<uint32_t>(i)});
     }
-    std::vector<Insertion> insertions = Highlighter(original, patterns, matchMode).Run();
-    if (insertions.empty()) return original;
-
-    std::sort(insertions.begin(), insertions.end(), [](const Insertion& a, const Insertion& b) {
-        if (a.position != b.position) return a.position < b.position;
-        if (a.opening != b.opening) return !a.opening;
-        return a.sequence < b.sequence;
-    });
-    static const std::string kClosing = "</FONT>";
-    size_t extra = 0;
-    for (const auto& ins : insertions)
-        extra += ins.opening ? openings[ins.term].size() : kClosing.size();
-    std::string result;
-    result.reserve(original.size() + extra);
-    size_t current = 0;
-    for (const auto& ins : insertions) {
-        result.append(original, current, ins.position - current);
-        result += ins.opening ? openings[ins.term] : kClosing;
-        current = ins.position;
-    }
-    result.append(original, current, std::string::npos);
-    return result;
+    std::optional<std::string> marked =
+        Highlighter(original, std::move(patterns), matchMode, openings).Run();
+    return marked ? std::move(*marked) : original;
 }
 
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
@@ -366,9 +678,23 @@ void HighlightFileTerms(const std::string& filePath, const std::string& searchTe
                        CurrentProject().HighlightColours);
 }
 
+bool LooksLikePageText(std::string_view bytes) {
+    if (!bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size())) return false;
+    const std::string_view head = bytes.substr(0, 65536);
+    size_t controls = 0;
+    for (unsigned char c : head) {
+        controls += c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r';
+    }
+    return controls * 100 <= head.size();
+}
+
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
                         int32_t matchMode, const HighlightColourTable& colours) {
     std::string text = ffgetFileAsString(filePath);
+    if (!LooksLikePageText(text))
+        throw Error("The file " + filePath +
+                    " is not the text of a page (it holds binary data; an enciphered page must be "
+                    "deciphered first), so its search terms are not marked");
     WriteFileAsString(filePath,
                       HighlightTermsInText(text, searchText, ignoreCase, matchMode, colours));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "startup/project_settings.h"
 
@@ -32,8 +33,13 @@ std::string HighlightTermsInText(const std::string& original, const std::string&
                                  bool ignoreCase, int32_t matchMode,
                                  const HighlightColourTable& colours);
 
-// Rewrites the file in place (with one CR LF at the end) with the colours of the current
-// project.
+// Whether bytes can be the text of a page: no NUL byte, and control characters other than tab,
+// line feed, form feed and carriage return make at most 1 in 100 of the first 64 KiB. An
+// enciphered page or another binary file is not.
+bool LooksLikePageText(std::string_view bytes);
+
+// Rewrites the file in place with the colours of the current project. A file that is not page
+// text (LooksLikePageText) is refused with folia::Error naming it and left as it is.
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
                         int32_t matchMode);
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,

@@ -55,6 +55,15 @@ TEST_F(FoliaToolSearchTest, IndexThenSearch) {
 
     auto modes = Tool("search '" + project_ + "' PAY --case --mode start");
     EXPECT_NE(modes.output.find("1 matches found on 1 page(s)"), std::string::npos) << modes.output;
+    auto phrase = Tool("search '" + project_ + "' 'pay NOT \"pay review\"'");
+    EXPECT_NE(phrase.output.find("2 matches found on 1 page(s)"), std::string::npos)
+        << phrase.output;
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += " w" + std::to_string(i);
+    auto refused = Tool("search '" + project_ + "' '" + many + "'");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("a search takes at most 64"), std::string::npos)
+        << refused.output;
     auto nothing = Tool("search '" + project_ + "' 'AND OR' --spine demo.ezs");
     EXPECT_EQ(nothing.exitCode, 0);
     EXPECT_NE(nothing.output.find("No Results Found"), std::string::npos) << nothing.output;
@@ -85,6 +94,13 @@ TEST_F(FoliaToolSearchTest, HighlightRewritesThePage) {
     EXPECT_EQ(ffgetFileAsString(page),
               "<p>syn<FONT STYLE='background-color: #00FF00'>tax</FONT></p>");
     EXPECT_NE(Tool("highlight '" + (dir_ / "none.htm") + "' tax").exitCode, 0);
+    // A file that is not the text of a page (an enciphered page, an image) is left alone.
+    const std::string binary = dir_.Write("binary.htm", std::string("tax\0\x01\x02tax", 9));
+    auto refused = Tool("highlight '" + binary + "' tax");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("binary.htm is not the text of a page"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(ffgetFileAsString(binary), std::string("tax\0\x01\x02tax", 9));
 }
 
 }  // namespace

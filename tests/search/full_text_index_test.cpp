@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "search/page_text.h"
 #include "search/page_word_sequences.h"
@@ -35,11 +36,10 @@ class BruteForce {
             if (t.IsPhrase) {
                 for (const auto& w : t.Words)
                     for (auto part : SplitWords(w)) o.words.emplace_back(part);
-                o.op = "AND";
             } else {
                 for (auto part : SplitWords(t.Text)) o.words.emplace_back(part);
-                o.op = t.Operator;
             }
+            o.op = t.JoinOperator;
             if (!o.words.empty()) operands.push_back(o);
         }
         std::vector<PageMatches> out;
@@ -64,6 +64,7 @@ class BruteForce {
             };
             bool result = false, first = true;
             uint32_t matches = 0;
+            std::set<std::vector<std::string>> counted;  // a repeated term counts once
             for (size_t g = 0; g < operands.size();) {
                 size_t end = g + 1;
                 while (end < operands.size() && operands[end].op == "NEAR") ++end;
@@ -73,7 +74,10 @@ class BruteForce {
                 for (size_t k = g; k < end; ++k) {
                     s.push_back(starts(operands[k]));
                     in = in && !s.back().empty();
-                    if (op != "NOT") matches += count(operands[k]);
+                    std::vector<std::string> key;
+                    for (const auto& w : operands[k].words)
+                        key.push_back(ignoreCase ? UpperCaseText(w) : w);
+                    if (op != "NOT" && counted.insert(key).second) matches += count(operands[k]);
                 }
                 if (in && end - g > 1) {
                     bool near = false;
@@ -192,6 +196,14 @@ TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
     EXPECT_EQ(Search("three NEAR car"), V{});         // eleven
     EXPECT_EQ(Search("car NEAR four NEAR twelve"), (V{{4, 3}}));
     EXPECT_EQ(Search("car NEAR three NEAR twelve"), V{});
+    // An operator before a phrase joins the phrase.
+    EXPECT_EQ(Search("pay NOT \"pay review\""), (V{{4, 2}}));
+    EXPECT_EQ(Search("car OR \"pay review\""), (V{{1, 1}, {2, 4}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(Search("car NEAR \"one two\""), V{});  // thirteen words apart
+    EXPECT_EQ(Search("car NEAR \"eleven twelve\""), (V{{4, 2}}));
+    // A repeated term counts its matches once.
+    EXPECT_EQ(Search("pay pay PAY"), Search("pay"));
+    EXPECT_EQ(Search("pay \"pay\" review"), Search("pay review"));
     EXPECT_EQ(Search("café"), (V{{1, 3}, {3, 2}}));
     EXPECT_EQ(Search("tax", WordMatch::StartOfWord), (V{{1, 6}, {2, 1}, {3, 1}, {4, 1}}));
     EXPECT_EQ(Search("an", WordMatch::AnywhereInWord), (V{{1, 3}, {2, 7}}));
@@ -234,6 +246,15 @@ void FullTextIndexTest::CompareWithBruteForce() {
         ASSERT_EQ(index_->Evaluate(terms, match, ignoreCase),
                   brute_->Evaluate(terms, match, ignoreCase))
             << criteria << " mode " << static_cast<int>(match) << " case " << !ignoreCase;
+    }
+    // Single letters anywhere match many index words (counted by scanning the pages).
+    for (std::string criteria : {"a", "e OR t", "\"a e\"", "a NEAR e", "pay NOT e"}) {
+        std::string text = criteria;
+        std::vector<SearchTerm> terms;
+        ParseSearchCriteria(text, terms, true);
+        ASSERT_EQ(index_->Evaluate(terms, WordMatch::AnywhereInWord, true),
+                  brute_->Evaluate(terms, WordMatch::AnywhereInWord, true))
+            << criteria;
     }
     // Phrases taken from the pages themselves, so that they are found.
     for (int n = 1; n <= 5; ++n) {

@@ -234,6 +234,45 @@ TEST_F(FullTextSearchTest, SearchFillsResultsAndLists) {
     EXPECT_EQ(search.rs_Item(0), "PAY");
 }
 
+TEST_F(FullTextSearchTest, WildcardsLimitsAndCancel) {
+    FullTextSearch search;
+    LoadReady(search);
+    // "*" and "?" ask for matches anywhere in a word, as the marking does.
+    EXPECT_FALSE(search.Search("ension", ""));
+    for (const char* criteria : {"*ension", "ens?on", "?ension*"}) {
+        SCOPED_TRACE(criteria);
+        ASSERT_TRUE(search.Search(criteria, ""));
+        ASSERT_EQ(search.FullTextResults.size(), 1u);
+        EXPECT_EQ(search.FullTextResults[0].PageNumber, 2);
+        EXPECT_EQ(search.sFTSlastCriteria, criteria);
+        EXPECT_EQ(search.Options.match, WordMatch::WholeWord);  // the option stays as it was
+    }
+    EXPECT_EQ(search.FullTextResults[0].MatchCount, 3);  // Pension, pension, pensions
+
+    // Too many different words: refused with a message; repeats do not count.
+    std::string many;
+    for (int i = 0; i <= static_cast<int>(FullTextSearch::kMaxSearchWords); ++i)
+        many += "w" + std::to_string(i) + " pay ";
+    EXPECT_FALSE(search.Search(many, ""));
+    EXPECT_EQ(search.LastSearchOutcome, SearchOutcome::Refused);
+    EXPECT_NE(search.SearchMessage.find("66 different words"), std::string::npos)
+        << search.SearchMessage;
+    std::string repeated;
+    for (int i = 0; i < 500; ++i) repeated += "pay PAY ";
+    EXPECT_TRUE(search.Search(repeated, ""));
+    EXPECT_EQ(search.LastSearchOutcome, SearchOutcome::Done);
+    EXPECT_TRUE(search.SearchMessage.empty());
+    EXPECT_EQ(search.FullTextResults[0].MatchCount, 5);
+
+    // A cancelled search has no results.
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(search.Search("pay", "", &cancel));
+    EXPECT_EQ(search.LastSearchOutcome, SearchOutcome::Stopped);
+    EXPECT_FALSE(search.FullTextResultsAvailable);
+    cancel = false;
+    EXPECT_TRUE(search.Search("pay", "", &cancel));
+}
+
 TEST(FullTextResultsPageTest, LinesSummaryAndDefinition) {
     std::vector<FullTextResult> results(3);
     const int counts[] = {0, 1, 4};
@@ -402,6 +441,9 @@ TEST(SearchAndHighlightTest, WordsOfTheLastCriteria) {
     EXPECT_EQ(WordsToMark("pay NOT tax \"pension review\" OR Rise"),
               (std::vector<std::string>{"pay", "pension", "review", "Rise"}));
     EXPECT_TRUE(WordsToMark("AND").empty());
+    // A phrase after NOT is left out; the word after it is searched and marked.
+    EXPECT_EQ(WordsToMark("pay NOT \"pension review\" rise"),
+              (std::vector<std::string>{"pay", "rise"}));
 }
 
 }  // namespace

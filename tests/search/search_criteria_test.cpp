@@ -22,6 +22,7 @@ struct ExpectedTerm {
     std::string text;  // "" for a phrase
     std::string op;
     std::vector<std::string> words;
+    std::string join = "";  // the search's operator when it differs from op ("AND" for a phrase)
 };
 
 std::vector<SearchTerm> Parse(std::string criteria, bool ignoreCase = false) {
@@ -45,7 +46,10 @@ TEST_F(SearchCriteriaTest, ParsesWordsPhrasesAndOperators) {
         {"red OR", {{"red", "AND", {}}}},         // a trailing operator has no effect
         {"and or", {{"and", "AND", {}}, {"or", "AND", {}}}},  // operators are upper case only
         // A phrase neither uses nor clears the pending operator; stop words stay in it.
-        {"OR \"the pay\" rise", {{"", "", {"the", "pay"}}, {"rise", "OR", {}}}},
+        // The search joins the phrase with that operator, and the next word with "AND".
+        {"OR \"the pay\" rise", {{"", "", {"the", "pay"}, "OR"}, {"rise", "OR", {}, "AND"}}},
+        {"pay NOT \"pay review\"", {{"pay", "AND", {}}, {"", "", {"pay", "review"}, "NOT"}}},
+        {"NEAR \"a b\" NOT c", {{"", "", {"a", "b"}, "NEAR"}, {"c", "NOT", {}}}},
         // A quote ends the token before it; an open phrase runs to the end of the text.
         {"pay\"rise day\"now \"open end",
          {{"pay", "AND", {}},
@@ -65,6 +69,10 @@ TEST_F(SearchCriteriaTest, ParsesWordsPhrasesAndOperators) {
         for (size_t i = 0; i < terms.size(); ++i) {
             EXPECT_EQ(terms[i].Text, c.terms[i].text);
             EXPECT_EQ(terms[i].Operator, c.terms[i].op);
+            const std::string& op = c.terms[i].op;
+            EXPECT_EQ(terms[i].JoinOperator, !c.terms[i].join.empty() ? c.terms[i].join
+                                             : op.empty()             ? "AND"
+                                                                      : op);
             EXPECT_EQ(terms[i].IsPhrase, c.terms[i].text.empty());
             EXPECT_EQ(terms[i].Words, c.terms[i].words);
             if (terms[i].IsPhrase) {

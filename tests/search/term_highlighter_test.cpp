@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
+
 #include "common/test_support.h"
+#include "search/search_criteria.h"
 #include "search/stop_list.h"
+#include "support/error.h"
 #include "support/files.h"
 
 namespace folia {
@@ -55,6 +61,17 @@ TEST_F(TermHighlighterTest, OnlyTextBetweenTagsIsMarked) {
         {"comment", "<!-- a > tax -->tax<p>", "<!-- a > tax -->" + G("tax") + "<p>"},
         {"entity is not a word", "<p>&amp; amp</p>", "<p>&amp; " + G("amp") + "</p>"},
         {"no closing bracket", "<p>tax</p><p tax", "<p>" + G("tax") + "</p><p tax"},
+        // A ">" inside a quoted attribute value does not end the tag.
+        {"quoted values", "<a title=\"1 > tax\" alt = '2 > tax' href=x>tax</a>",
+         "<a title=\"1 > tax\" alt = '2 > tax' href=x>" + G("tax") + "</a>"},
+        {"quote inside an unquoted value", "<a title=it's>tax</a>",
+         "<a title=it's>" + G("tax") + "</a>"},
+        {"unclosed quoted value", "<p>tax</p><a title='tax>tax",
+         "<p>" + G("tax") + "</p><a title='tax>tax"},
+        {"quoted value in a raw text element", "<script type='a>b'>tax</script>tax<p>",
+         "<script type='a>b'>tax</script>" + G("tax") + "<p>"},
+        {"upper-case raw text element", "<SCRIPT>tax</Script><STYLE>tax</STYLE>tax<p>",
+         "<SCRIPT>tax</Script><STYLE>tax</STYLE>" + G("tax") + "<p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +138,105 @@ TEST_F(TermHighlighterTest, ColoursOrderAndOverlaps) {
 
 TEST_F(TermHighlighterTest, ClosingBracketAtTheEndAcceptsEveryHit) {
     EXPECT_EQ(Mark("<p>syntax<", "tax", kMatchWholeWord), "<p>syn" + G("tax") + "<");
+}
+
+// Long ASCII pages, where the scan compares many bytes at a time, against a plain reference:
+// every occurrence of every term in every text segment, checked and marked as defined.
+TEST_F(TermHighlighterTest, LongPagesAgreeWithAPlainScan) {
+    auto reference = [](const std::string& page, const std::vector<std::string>& terms,
+                        int32_t mode, const std::vector<std::string>& openings) {
+        auto upper = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return t;
+        };
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        struct Ins {
+            size_t pos, seq;
+            size_t term;
+            bool open;
+        };
+        std::vector<Ins> ins;
+        size_t q = 0;
+        while (true) {
+            size_t t = page.find('<', q);
+            if (t == std::string::npos) break;
+            const std::string seg = upper(page.substr(q, t - q));
+            const bool all = t == page.size() - 1;
+            for (size_t i = 0; i < terms.size(); ++i) {
+                for (size_t p = seg.find(terms[i]); p != std::string::npos;
+                     p = seg.find(terms[i], p + 1)) {
+                    size_t end = p + terms[i].size();
+                    bool ok = all || mode == kMatchAnywhere ||
+                              ((p == 0 || !word(seg[p - 1])) &&
+                               (mode == kMatchWordStart || end == seg.size() || !word(seg[end])));
+                    if (!ok) continue;
+                    ins.push_back({q + p, ins.size(), i, true});
+                    ins.push_back({q + end, ins.size(), i, false});
+                }
+            }
+            q = page.find('>', t) + 1;
+        }
+        std::stable_sort(ins.begin(), ins.end(), [](const Ins& a, const Ins& b) {
+            if (a.pos != b.pos) return a.pos < b.pos;
+            if (a.open != b.open) return !a.open;
+            return a.seq < b.seq;
+        });
+        std::string out;
+        size_t at = 0;
+        for (const Ins& i : ins) {
+            out += page.substr(at, i.pos - at) + (i.open ? openings[i.term] : kEnd);
+            at = i.pos;
+        }
+        return out + page.substr(at);
+    };
+    const char* tokens[] = {"tax", "TAX", "Tax",  "taxes", "syntax", "pay", "payday",
+                            "a",   "x",   "9tax", "tax9",  "pa",     "ay"};
+    const char* gaps[] = {" ", ". ", ", ", "<b>", "</b>", "<p class=x>", "\n", "_", "'"};
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < 5; ++i) colours_[i] = {"#00000" + std::to_string(i), ""};
+    for (const std::string criteria : {"tax pay", "a", "taxes s", "ay pa x", "pay tax a x 9"}) {
+        std::string page = "<html><body>";
+        while (page.size() < 4000) {
+            page += tokens[rng() % std::size(tokens)];
+            page += gaps[rng() % std::size(gaps)];
+        }
+        page += "</body></html>";
+        std::string split = criteria;
+        std::vector<SearchTerm> terms;
+        ParseSearchCriteria(split, terms, true);
+        std::vector<std::string> texts, openings;
+        for (size_t i = 0; i < terms.size(); ++i) {
+            texts.push_back(terms[i].Text);
+            openings.push_back(HighlightOpeningMarkup(i, colours_));
+        }
+        for (int32_t mode : {kMatchWholeWord, kMatchWordStart, kMatchAnywhere}) {
+            EXPECT_EQ(Mark(page, criteria, mode), reference(page, texts, mode, openings))
+                << criteria << " mode " << mode;
+        }
+    }
+}
+
+TEST_F(TermHighlighterTest, PagesThatAreNotTextAreRefused) {
+    const std::string controls(100, '\x01');
+    const struct {
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"", true},
+        {"<p>tax</p>\r\n\t\f", true},
+        {std::string("<p>tax</p>\0", 11), false},
+        {"FoliaEnc\x01" + controls, false},
+        {"<p>" + std::string(200, 'x') + "\x1a</p>", true},  // one stray control character
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikePageText(c.bytes), c.text) << c.bytes;
+    const std::string path = dir_.Write("page.htm", "tax\x01\x02\x03 <p>tax</p>");
+    try {
+        HighlightFileTerms(path, "tax", true, kMatchWholeWord, colours_);
+        FAIL() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ffgetFileAsString(path), "tax\x01\x02\x03 <p>tax</p>");
 }
 
 // The file holds exactly the marked text; passes that mark nothing leave it as it is.
