@@ -63,6 +63,7 @@ ezRecordset::ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSql
     : connection_(std::move(connection)), query_(query) {
     window_.where = query.where;
     window_.params = query.params;
+    connection_->BeginWork();
     {
         sqlite3_stmt* probe = nullptr;
         std::string sql = "SELECT rowid FROM " + SqlQuoteName(query_.table) + " LIMIT 0";
@@ -94,10 +95,9 @@ ezRecordset::~ezRecordset() {
 sqlite3_stmt* ezRecordset::Prepare(const std::string& sql) const {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection_->Handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string why = sqlite3_errmsg(connection_->Handle());
+        std::string why = connection_->FailureText(query_.table);
         sqlite3_finalize(stmt);
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() + " failed: " + why);
+        throw Error(why);
     }
     return stmt;
 }
@@ -147,10 +147,7 @@ void ezRecordset::Count() {
     StatementGuard g{Prepare(sql)};
     BindAll(g.stmt, 1);
     int rc = sqlite3_step(g.stmt);
-    if (rc != SQLITE_ROW)
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() +
-                    " failed: " + sqlite3_errmsg(connection_->Handle()));
+    if (rc != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
     window_.count = static_cast<long>(sqlite3_column_int64(g.stmt, 0));
     window_.spacing =
         std::max(kMinSpacing, (window_.count + kMaxCheckpoints - 1) / kMaxCheckpoints);
@@ -230,14 +227,14 @@ void ezRecordset::StartAt(long position) {
         pos_ = count_ + 1;
         eof_ = true;
     } else {
-        std::string why = sqlite3_errmsg(connection_->Handle());
+        std::string why = connection_->FailureText(query_.table);
         Finish();
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() + " failed: " + why);
+        throw Error(why);
     }
 }
 
 void ezRecordset::SeekTo(long position) {
+    connection_->BeginWork();
     if (position < 1 || position > count_) {
         Finish();
         eof_ = true;
@@ -257,6 +254,7 @@ void ezRecordset::Move(long count) {
 
 void ezRecordset::MoveNext() {
     if (eof_) return;
+    connection_->BeginWork();
     if (!cursor_) {
         SeekTo(pos_ + 1);
         return;
@@ -268,10 +266,7 @@ void ezRecordset::MoveNext() {
         Finish();
         eof_ = true;
         pos_ = count_ + 1;
-        if (rc != SQLITE_DONE)
-            throw Error("Reading the table \"" + query_.table + "\" of " +
-                        connection_->SourcePath() +
-                        " failed: " + sqlite3_errmsg(connection_->Handle()));
+        if (rc != SQLITE_DONE) throw Error(connection_->FailureText(query_.table));
     }
 }
 
@@ -299,6 +294,7 @@ void ezRecordset::SetFilter(const std::string& filter) {
         SqlQuoteName(columns_[static_cast<size_t>(columnIndex_.at(ToLowerAscii(name)))]) + " = ?";
     window_.where = window_.where.empty() ? cond : "(" + window_.where + ") AND " + cond;
     window_.params.push_back(bound);
+    connection_->BeginWork();
     Count();
     MoveFirst();
 }

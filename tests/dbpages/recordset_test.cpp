@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "common/test_support.h"
 #include "dbpages/db_test_database.h"
 #include "support/error.h"
@@ -20,6 +22,8 @@ CREATE TABLE Big (ID INTEGER PRIMARY KEY, N INTEGER, Tag TEXT);
 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90000)
 INSERT INTO Big SELECT x * 2, x, CASE WHEN x % 3 = 0 THEN 'hit' ELSE 'miss' END FROM c;
 CREATE VIEW BigView AS SELECT * FROM Big;
+CREATE VIEW Endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)
+SELECT x AS ID, 'row ' || x AS Tag FROM c;
 )SQL");
         connection = ezDbConnection::OpenSqlite(path);
     }
@@ -112,6 +116,43 @@ TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("Missing"), std::string::npos);
     }
+}
+
+TEST_F(Recordset, EndlessViewStopsAtTheTimeLimitOrWhenCancelled) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool cancel;
+        const char* needle;
+    } cases[] = {
+        {"time limit", std::chrono::milliseconds(200), false, "stopped after 0.2 s"},
+        {"cancel", std::chrono::milliseconds(60000), true, "was cancelled"},
+    };
+    for (const auto& c : cases) {
+        SetDatabaseTimeLimit(c.limit);
+        ResetDatabaseCancel();
+        std::thread canceller([&] {
+            if (!c.cancel) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CancelDatabaseWork();
+        });
+        auto start = std::chrono::steady_clock::now();
+        try {
+            ezRecordset rs(connection, test::TableQuery("Endless"));
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("\"Endless\""), std::string::npos) << what;
+            EXPECT_NE(what.find(path), std::string::npos) << what;
+            EXPECT_NE(what.find(c.needle), std::string::npos) << what;
+        }
+        canceller.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.name;
+    }
+    // Later work on the same connection runs again.
+    ResetDatabaseCancel();
+    EXPECT_EQ(ezRecordset(connection, test::TableQuery("Agents")).RecordCount(), 12);
+    SetDatabaseTimeLimit(std::chrono::milliseconds(-1));
 }
 
 }  // namespace
