@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "dbpages/ez_mdb_import.h"
+#include "dbpages/ez_recordset.h"
 #include "dbpages/ez_unicode_match.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -144,6 +145,7 @@ std::shared_ptr<ezDbConnection> ezDbConnection::OpenSqlite(const std::string& pa
     sqlite3_extended_result_codes(c->db_, 1);
     sqlite3_busy_timeout(c->db_, 2000);
     RegisterUnicodeMatching(c->db_);
+    RegisterRowIdCollector(c->db_);
     c->BeginWork();
     sqlite3_progress_handler(c->db_, kProgressSteps, &ezDbConnection::Progress, c.get());
     return c;

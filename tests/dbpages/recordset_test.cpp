@@ -109,6 +109,51 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
     }
 }
 
+TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
+    // An index on the tag makes a scan give the ids in one run per tag value.
+    test::MakeSqliteDatabase(path, "CREATE INDEX BigTag ON Big (Tag);");
+    connection = ezDbConnection::OpenSqlite(path);
+    struct Case {
+        const char* name;
+        size_t limit;
+        const char* where;
+        bool inTable;
+    } cases[] = {
+        {"index scan", size_t{4} << 20, "\"Tag\" >= 'a'", false},
+        {"temporary table", 1000, "\"Tag\" >= 'a'", true},
+        {"whole table with gaps in the ids", size_t{4} << 20, "", false},
+    };
+    for (const auto& c : cases) {
+        ezRecordset::SetMemoryIdLimit(c.limit);
+        ezRecordset rs(connection, test::TableQuery("Big", c.where));
+        ASSERT_EQ(rs.RecordCount(), 90000) << c.name;
+        EXPECT_EQ(rs.IdsInTemporaryTable(), c.inTable) << c.name;
+        // Record k is N = k (row id 2k).
+        for (long k : {90000L, 1L, 45000L, 2L, 777L, 89999L}) {
+            rs.MoveTo(k);
+            EXPECT_EQ(rs.Value("N"), std::to_string(k)) << c.name << " " << k;
+        }
+        rs.MoveTo(100);
+        for (int i = 0; i < 10; ++i) rs.MoveNext();
+        EXPECT_EQ(rs.Value("N"), "110") << c.name;
+        rs.SetFilter("ID = 20");
+        EXPECT_EQ(rs.RecordCount(), 1) << c.name;
+        EXPECT_EQ(rs.Value("N"), "10") << c.name;
+        rs.ClearFilter();
+        EXPECT_EQ(rs.RecordCount(), 90000) << c.name;
+        rs.MoveTo(89990);
+        EXPECT_EQ(rs.Value("N"), "89990") << c.name;
+    }
+    ezRecordset::SetMemoryIdLimit(size_t{4} << 20);
+    // A whole table without gaps in its ids: record k has the k-th id.
+    ezRecordset agents(connection, test::TableQuery("Agents"));
+    ASSERT_EQ(agents.RecordCount(), 12);
+    agents.MoveTo(12);
+    EXPECT_EQ(agents.Value("Name"), "Wells Walks");
+    agents.MoveNext();
+    EXPECT_TRUE(agents.EndOfFile());
+}
+
 TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
     try {
         ezRecordset rs(connection, test::TableQuery("Missing"));
