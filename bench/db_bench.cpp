@@ -147,6 +147,31 @@ int main(int argc, char** argv) {
             "%.1f ms, "
             "ratio %.2f\n",
             c.name, rs->RecordCount(), best, shell, best / shell);
+        // A late window against the first one: the first visit and the best of five.
+        if (rs->RecordCount() >= 20) {
+            auto bestOf = [&](long first, double& once) {
+                double b = 1e18;
+                for (int i = 0; i < 5; ++i) {
+                    auto a = Clock::now();
+                    RenderWindow(renderer, first);
+                    double t = Ms(a, Clock::now());
+                    if (i == 0) once = t;
+                    b = std::min(b, t);
+                }
+                return b;
+            };
+            rs = db.RunQuery();
+            renderer.Initialize(definition, rs);
+            const long late = rs->RecordCount() - 10;
+            double lateOnce = 0, firstOnce = 0;
+            double lateBest = bestOf(late, lateOnce);
+            double firstBest = bestOf(1, firstOnce);
+            std::printf(
+                "  window at record %ld vs the first window: first visit %.2f / %.2f ms, ratio "
+                "%.2f; best of five %.2f / %.2f ms, ratio %.2f\n",
+                late, lateOnce, firstOnce, lateOnce / firstOnce, lateBest, firstBest,
+                lateBest / firstBest);
+        }
         for (long first :
              {6L, rs->RecordCount() / 2, rs->RecordCount() * 9 / 10, rs->RecordCount() - 4}) {
             if (first < 1) continue;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   libqt6opengl6-dev libgl-dev qt6-tools-dev
   libxml2-dev libxslt1-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libicu-dev
   mdbtools mdbtools-dev libglib2.0-dev
   libxapian-dev
   libsodium-dev

@@ -243,6 +243,7 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
         }
     }
     actionFlag_ = false;
+    if (!scripted) results_->PageLoaded(AddressPath(url));
     initScrollFunctions();
     if (!scripted) {
         if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, currentLeaf_);

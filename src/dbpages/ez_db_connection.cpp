@@ -1,18 +1,28 @@
 #include "dbpages/ez_db_connection.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "dbpages/ez_mdb_import.h"
+#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_unicode_match.h"
 #include "support/error.h"
 #include "support/files.h"
 #include "support/publication_path.h"
+#include "support/reader_settings.h"
 #include "support/text.h"
 #include "support/user_folders.h"
 
 namespace folia {
 
 namespace {
+
+// SQLite calls the progress handler after this many virtual machine steps.
+constexpr int kProgressSteps = 10000;
+
+std::atomic<bool> gCancel{false};
+std::atomic<long long> gTimeLimitMs{-1};  // -1: the reader setting
 
 std::string FileHeader(const std::string& path, size_t bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -23,6 +33,27 @@ std::string FileHeader(const std::string& path, size_t bytes) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds DatabaseTimeLimit() {
+    long long ms = gTimeLimitMs.load();
+    if (ms >= 0) return std::chrono::milliseconds(ms);
+    std::string text = ReaderSettings::Instance().Get("Database", "TimeLimitSeconds", "10");
+    double seconds = std::strtod(text.c_str(), nullptr);
+    if (!(seconds > 0)) seconds = 10;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+void SetDatabaseTimeLimit(std::chrono::milliseconds limit) {
+    gTimeLimitMs = limit.count() < 0 ? -1 : limit.count();
+}
+
+void CancelDatabaseWork() {
+    gCancel = true;
+}
+
+void ResetDatabaseCancel() {
+    gCancel = false;
+}
 
 bool IsSqliteFile(const std::string& path) {
     return FileHeader(path, 16) == std::string("SQLite format 3\0", 16);
@@ -58,6 +89,49 @@ ezDbConnection::~ezDbConnection() {
     if (db_) sqlite3_close_v2(db_);
 }
 
+int ezDbConnection::Progress(void* self) {
+    auto* c = static_cast<ezDbConnection*>(self);
+    if (gCancel.load(std::memory_order_relaxed)) {
+        c->stop_ = Stop::Cancel;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() > c->deadline_) {
+        c->stop_ = Stop::Time;
+        return 1;
+    }
+    return 0;
+}
+
+void ezDbConnection::BeginWork() {
+    limit_ = DatabaseTimeLimit();
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+    stop_ = Stop::None;
+}
+
+std::string ezDbConnection::StopReason() const {
+    switch (stop_) {
+        case Stop::Time: {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g",
+                          static_cast<double>(limit_.count()) / 1000);
+            return std::string("stopped after ") + seconds +
+                   " s (the time limit for database work)";
+        }
+        case Stop::Cancel:
+            return "was cancelled";
+        case Stop::None:
+            break;
+    }
+    return {};
+}
+
+std::string ezDbConnection::FailureText(const std::string& table) const {
+    std::string what = "The query on the table \"" + table + "\" of " + sourcePath_;
+    std::string reason = StopReason();
+    if (!reason.empty()) return what + " " + reason + ".";
+    return what + " failed: " + sqlite3_errmsg(db_);
+}
+
 std::shared_ptr<ezDbConnection> ezDbConnection::OpenSqlite(const std::string& path) {
     std::shared_ptr<ezDbConnection> c(new ezDbConnection());
     c->path_ = path;
@@ -70,6 +144,10 @@ std::shared_ptr<ezDbConnection> ezDbConnection::OpenSqlite(const std::string& pa
     }
     sqlite3_extended_result_codes(c->db_, 1);
     sqlite3_busy_timeout(c->db_, 2000);
+    RegisterUnicodeMatching(c->db_);
+    RegisterRowIdCollector(c->db_);
+    c->BeginWork();
+    sqlite3_progress_handler(c->db_, kProgressSteps, &ezDbConnection::Progress, c.get());
     return c;
 }
 

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,17 @@ struct ezIndexedField {
 // folia::Error when there is no path.
 std::string ConnectionStringDataSource(const std::string& connectionString);
 
+// Database work is bounded: a statement that runs longer than the time limit, or while the
+// cancel flag is set, is stopped by SQLite's progress handler and fails with a clear error.
+// The limit is the reader setting "Database"/"TimeLimitSeconds" (default 10) unless set here.
+std::chrono::milliseconds DatabaseTimeLimit();
+// A negative limit returns to the reader setting.
+void SetDatabaseTimeLimit(std::chrono::milliseconds limit);
+// Asks the database work in progress (on any connection) to stop; may be called from any
+// thread. ResetDatabaseCancel clears the request before new work starts.
+void CancelDatabaseWork();
+void ResetDatabaseCancel();
+
 class ezDbConnection {
   public:
     ~ezDbConnection();
@@ -40,6 +53,13 @@ class ezDbConnection {
     static std::shared_ptr<ezDbConnection> OpenSqlite(const std::string& path);
 
     sqlite3* Handle() const { return db_; }
+    // Starts the clock of one piece of work (a count, a move, a seek).
+    void BeginWork();
+    // Why the last statement was stopped ("stopped after 10 s", "was cancelled"); empty when
+    // it was not.
+    std::string StopReason() const;
+    // The error text for a failed statement on the table: the stop reason or SQLite's message.
+    std::string FailureText(const std::string& table) const;
     // The file the connection reads (the cached copy for a Jet file).
     const std::string& Path() const { return path_; }
     // The file the connection string names.
@@ -47,7 +67,11 @@ class ezDbConnection {
 
   private:
     ezDbConnection() = default;
+    static int Progress(void* self);
     sqlite3* db_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_{};
+    std::chrono::milliseconds limit_{0};
+    enum class Stop { None, Time, Cancel } stop_ = Stop::None;
     std::string path_;
     std::string sourcePath_;
 };

@@ -1,6 +1,7 @@
 #include "dbpages/ez_recordset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "support/error.h"
@@ -10,10 +11,66 @@ namespace folia {
 
 namespace {
 
-constexpr long kMaxCheckpoints = 1024;
-constexpr long kMinSpacing = 256;
-// Up to this many records a window is read with a plain offset.
-constexpr long kSmallResult = 20000;
+// A view is read on from the current record, rather than from a new offset, up to this far.
+constexpr long kReadOnLimit = 256;
+
+std::atomic<size_t> gMemoryIdLimit{size_t{4} << 20};
+std::atomic<long> gIdTableCounter{0};
+
+// The counting pass: an aggregate that counts the matching rows and keeps their row ids. The
+// sink is handed to it as a bound pointer, so no other statement can reach it.
+constexpr const char* kRowIdCollector = "folia_row_ids";
+constexpr const char* kRowIdSinkType = "folia_row_id_sink";
+
+struct RowIdSink {
+    std::vector<int64_t>* ids;
+    size_t limit;
+    long count = 0;
+    bool overflow = false;
+};
+
+void CollectStep(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* sink = static_cast<RowIdSink*>(sqlite3_value_pointer(argv[0], kRowIdSinkType));
+    if (!sink) {
+        sqlite3_result_error(context, "the row id collector has no sink", -1);
+        return;
+    }
+    ++sink->count;
+    if (sink->ids->size() < sink->limit)
+        sink->ids->push_back(sqlite3_value_int64(argv[1]));
+    else
+        sink->overflow = true;
+}
+
+void CollectFinal(sqlite3_context* context) {
+    sqlite3_result_null(context);
+}
+
+// Sorts row ids that mostly come in a few ascending runs (an index scan gives one run per key
+// value) by merging the runs.
+void SortRowIds(std::vector<int64_t>& ids) {
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i] < ids[i - 1]) runs.push_back(i);
+    if (runs.size() == 1) return;
+    if (runs.size() > 64) {
+        std::sort(ids.begin(), ids.end());
+        return;
+    }
+    runs.push_back(ids.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> next{0};
+        size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::inplace_merge(ids.begin() + static_cast<long>(runs[r]),
+                               ids.begin() + static_cast<long>(runs[r + 1]),
+                               ids.begin() + static_cast<long>(runs[r + 2]));
+            next.push_back(runs[r + 2]);
+        }
+        if (r + 1 < runs.size()) next.push_back(runs[r + 1]);
+        runs = std::move(next);
+    }
+}
 
 struct StatementGuard {
     sqlite3_stmt* stmt;
@@ -59,21 +116,33 @@ std::string FormatReal(double value) {
 
 }  // namespace
 
+void RegisterRowIdCollector(sqlite3* db) {
+    if (sqlite3_create_function_v2(db, kRowIdCollector, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                   nullptr, CollectStep, CollectFinal, nullptr) != SQLITE_OK)
+        throw Error(std::string("The database connection refuses the row id collector: ") +
+                    sqlite3_errmsg(db));
+}
+
+void ezRecordset::SetMemoryIdLimit(size_t ids) {
+    gMemoryIdLimit = ids;
+}
+
 ezRecordset::ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSqlQuery& query)
     : connection_(std::move(connection)), query_(query) {
     window_.where = query.where;
     window_.params = query.params;
+    connection_->BeginWork();
+    sqlite3* db = connection_->Handle();
     {
         sqlite3_stmt* probe = nullptr;
         std::string sql = "SELECT rowid FROM " + SqlQuoteName(query_.table) + " LIMIT 0";
-        hasRowId_ = sqlite3_prepare_v2(connection_->Handle(), sql.c_str(), -1, &probe, nullptr) ==
-                    SQLITE_OK;
+        hasRowId_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &probe, nullptr) == SQLITE_OK;
         sqlite3_finalize(probe);
-        // A view answers "rowid" with nulls: only tables are read in row-id order.
+        // A view answers "rowid" with nulls: only tables are read by row id.
         probe = nullptr;
         const char* kind = "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE";
         bool table = false;
-        if (sqlite3_prepare_v2(connection_->Handle(), kind, -1, &probe, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, kind, -1, &probe, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(probe, 1, query_.table.c_str(), -1, SQLITE_TRANSIENT);
             table = sqlite3_step(probe) == SQLITE_ROW &&
                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0))) ==
@@ -83,28 +152,32 @@ ezRecordset::ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSql
         hasRowId_ = hasRowId_ && table;
     }
     ReadColumns();
-    Count();
+    Count(window_);
+    count_ = window_.count;
     MoveFirst();
 }
 
 ezRecordset::~ezRecordset() {
     Finish();
+    DropIdTable(window_);
+    DropIdTable(saved_);
+    sqlite3_finalize(byId_);
+    sqlite3_finalize(idAt_);
 }
 
 sqlite3_stmt* ezRecordset::Prepare(const std::string& sql) const {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection_->Handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string why = sqlite3_errmsg(connection_->Handle());
+        std::string why = connection_->FailureText(query_.table);
         sqlite3_finalize(stmt);
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() + " failed: " + why);
+        throw Error(why);
     }
     return stmt;
 }
 
-void ezRecordset::BindAll(sqlite3_stmt* stmt, int first) const {
+void ezRecordset::BindAll(sqlite3_stmt* stmt, const Window& w, int first) const {
     int i = first;
-    for (const auto& v : window_.params) {
+    for (const auto& v : w.params) {
         switch (v.kind) {
             case SqlValue::Kind::Null:
                 sqlite3_bind_null(stmt, i);
@@ -124,10 +197,13 @@ void ezRecordset::BindAll(sqlite3_stmt* stmt, int first) const {
     }
 }
 
+std::string ezRecordset::Where(const Window& w) const {
+    return w.where.empty() ? std::string() : " WHERE " + w.where;
+}
+
 void ezRecordset::ReadColumns() {
-    std::string sql = "SELECT * FROM " + SqlQuoteName(query_.table) +
-                      (window_.where.empty() ? "" : " WHERE " + window_.where) + " LIMIT 0";
-    StatementGuard g{Prepare(sql)};
+    StatementGuard g{
+        Prepare("SELECT * FROM " + SqlQuoteName(query_.table) + Where(window_) + " LIMIT 0")};
     int n = sqlite3_column_count(g.stmt);
     columns_.clear();
     booleanColumn_.clear();
@@ -141,86 +217,125 @@ void ezRecordset::ReadColumns() {
     }
 }
 
-void ezRecordset::Count() {
-    std::string sql = "SELECT COUNT(*) FROM " + SqlQuoteName(query_.table) +
-                      (window_.where.empty() ? "" : " WHERE " + window_.where);
+void ezRecordset::Count(Window& w) {
+    if (hasRowId_) {
+        CollectIds(w);
+        return;
+    }
+    StatementGuard g{Prepare("SELECT COUNT(*) FROM " + SqlQuoteName(query_.table) + Where(w))};
+    BindAll(g.stmt, w, 1);
+    if (sqlite3_step(g.stmt) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
+    w.count = static_cast<long>(sqlite3_column_int64(g.stmt, 0));
+}
+
+int64_t ezRecordset::SingleInteger(const std::string& sql) {
     StatementGuard g{Prepare(sql)};
-    BindAll(g.stmt, 1);
-    int rc = sqlite3_step(g.stmt);
-    if (rc != SQLITE_ROW)
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() +
-                    " failed: " + sqlite3_errmsg(connection_->Handle()));
-    window_.count = static_cast<long>(sqlite3_column_int64(g.stmt, 0));
-    window_.spacing =
-        std::max(kMinSpacing, (window_.count + kMaxCheckpoints - 1) / kMaxCheckpoints);
-    window_.checkpoints.clear();
-    window_.scanDone = false;
-    count_ = window_.count;
+    if (sqlite3_step(g.stmt) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
+    return sqlite3_column_int64(g.stmt, 0);
+}
+
+bool ezRecordset::CountDenseTable(Window& w) {
+    // A whole table whose row ids run without gaps needs no list: record k has the k-th id.
+    // Each of the three statements is answered from the ends of the table or its page count.
+    const std::string table = SqlQuoteName(query_.table);
+    const int64_t count = SingleInteger("SELECT COUNT(*) FROM " + table);
+    if (count == 0) {
+        w.count = 0;
+        w.dense = true;
+        return true;
+    }
+    const int64_t first = SingleInteger("SELECT MIN(rowid) FROM " + table);
+    const int64_t last = SingleInteger("SELECT MAX(rowid) FROM " + table);
+    if (last - first + 1 != count) return false;
+    w.count = static_cast<long>(count);
+    w.firstId = first;
+    w.dense = true;
+    return true;
+}
+
+void ezRecordset::CollectIds(Window& w) {
+    const std::string table = SqlQuoteName(query_.table);
+    w.ids.clear();
+    if (w.where.empty() && CountDenseTable(w)) return;
+    RowIdSink sink{&w.ids, gMemoryIdLimit.load()};
+    {
+        StatementGuard g{Prepare(std::string("SELECT ") + kRowIdCollector + "(?, rowid) FROM " +
+                                 table + Where(w))};
+        sqlite3_bind_pointer(g.stmt, 1, &sink, kRowIdSinkType, nullptr);
+        BindAll(g.stmt, w, 2);
+        if (sqlite3_step(g.stmt) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
+    }
+    w.count = sink.count;
+    if (!sink.overflow) {
+        SortRowIds(w.ids);
+        return;
+    }
+    // Too many to keep in memory: a temporary table numbers them in row-id order (SQLite sorts
+    // with bounded memory).
+    std::vector<int64_t>().swap(w.ids);
+    const std::string name = "folia_ids_" + std::to_string(++gIdTableCounter);
+    {
+        StatementGuard g{Prepare("CREATE TEMP TABLE " + name +
+                                 " (pos INTEGER PRIMARY KEY, id INTEGER NOT NULL)")};
+        if (sqlite3_step(g.stmt) != SQLITE_DONE)
+            throw Error(connection_->FailureText(query_.table));
+    }
+    w.idTable = name;
+    StatementGuard g{Prepare("INSERT INTO temp." + name + " (id) SELECT rowid FROM " + table +
+                             Where(w) + " ORDER BY rowid")};
+    BindAll(g.stmt, w, 1);
+    if (sqlite3_step(g.stmt) != SQLITE_DONE) throw Error(connection_->FailureText(query_.table));
+}
+
+void ezRecordset::DropIdTable(Window& w) {
+    if (w.idTable.empty()) return;
+    if (idAt_) sqlite3_finalize(idAt_);
+    idAt_ = nullptr;
+    std::string sql = "DROP TABLE IF EXISTS temp." + w.idTable;
+    sqlite3_exec(connection_->Handle(), sql.c_str(), nullptr, nullptr, nullptr);
+    w.idTable.clear();
+}
+
+int64_t ezRecordset::IdAt(long position) {
+    if (window_.dense) return window_.firstId + position - 1;
+    if (window_.idTable.empty()) return window_.ids[static_cast<size_t>(position - 1)];
+    if (!idAt_) idAt_ = Prepare("SELECT id FROM temp." + window_.idTable + " WHERE pos = ?");
+    sqlite3_reset(idAt_);
+    sqlite3_bind_int64(idAt_, 1, position);
+    if (sqlite3_step(idAt_) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
+    return sqlite3_column_int64(idAt_, 0);
 }
 
 void ezRecordset::Finish() {
-    if (cursor_) sqlite3_finalize(cursor_);
+    if (cursor_ && cursor_ != byId_) sqlite3_finalize(cursor_);
+    if (byId_) sqlite3_reset(byId_);
     cursor_ = nullptr;
 }
 
-void ezRecordset::ExtendCheckpoints(size_t needed) {
-    auto& cps = window_.checkpoints;
-    if (cps.size() >= needed || window_.scanDone) return;
-    std::string sql = "SELECT rowid FROM " + SqlQuoteName(query_.table) + " WHERE ";
-    if (!window_.where.empty()) sql += "(" + window_.where + ") AND ";
-    sql += "rowid >= ? ORDER BY rowid";
-    StatementGuard g{Prepare(sql)};
-    BindAll(g.stmt, 1);
-    long record = 1;  // number of the record the scan starts on
-    if (!cps.empty()) {
-        record = static_cast<long>(cps.size() - 1) * window_.spacing + 1;
-        sqlite3_bind_int64(g.stmt, static_cast<int>(window_.params.size()) + 1, cps.back());
-    } else {
-        sqlite3_bind_int64(g.stmt, static_cast<int>(window_.params.size()) + 1, INT64_MIN);
+void ezRecordset::FetchById(long position) {
+    Finish();
+    if (!byId_) byId_ = Prepare("SELECT * FROM " + SqlQuoteName(query_.table) + " WHERE rowid = ?");
+    sqlite3_bind_int64(byId_, 1, IdAt(position));
+    int rc = sqlite3_step(byId_);
+    if (rc == SQLITE_ROW) {
+        cursor_ = byId_;
+        pos_ = position;
+        eof_ = false;
+        return;
     }
-    while (cps.size() < needed) {
-        int rc = sqlite3_step(g.stmt);
-        if (rc != SQLITE_ROW) {
-            window_.scanDone = true;
-            break;
-        }
-        if ((record - 1) % window_.spacing == 0 &&
-            static_cast<size_t>((record - 1) / window_.spacing) == cps.size())
-            cps.push_back(sqlite3_column_int64(g.stmt, 0));
-        ++record;
-    }
+    std::string why = connection_->FailureText(query_.table);
+    sqlite3_reset(byId_);
+    eof_ = true;
+    pos_ = count_ + 1;
+    if (rc != SQLITE_DONE) throw Error(why);
 }
 
 void ezRecordset::StartAt(long position) {
     Finish();
-    const std::string base = "SELECT * FROM " + SqlQuoteName(query_.table);
-    if (!hasRowId_ || window_.count <= kSmallResult) {
-        // A small result (or a view): the database may use an index and sort what it finds.
-        std::string sql = base + (window_.where.empty() ? "" : " WHERE " + window_.where) +
-                          (hasRowId_ ? " ORDER BY rowid" : "") + " LIMIT -1 OFFSET ?";
-        cursor_ = Prepare(sql);
-        BindAll(cursor_, 1);
-        sqlite3_bind_int64(cursor_, static_cast<int>(window_.params.size()) + 1, position - 1);
-    } else {
-        // A large result is read in row-id order from the nearest checkpoint, so no window
-        // needs the whole result sorted or skipped.
-        long c = (position - 1) / window_.spacing;
-        if (c > 0) {
-            ExtendCheckpoints(static_cast<size_t>(c) + 1);
-            c = std::min<long>(c, static_cast<long>(window_.checkpoints.size()) - 1);
-        }
-        int64_t from = c > 0 ? window_.checkpoints[static_cast<size_t>(c)] : INT64_MIN;
-        long offset = position - 1 - std::max<long>(c, 0) * window_.spacing;
-        std::string sql = base + " WHERE " +
-                          (window_.where.empty() ? "" : "(" + window_.where + ") AND ") +
-                          "rowid >= ? ORDER BY rowid LIMIT -1 OFFSET ?";
-        cursor_ = Prepare(sql);
-        BindAll(cursor_, 1);
-        int n = static_cast<int>(window_.params.size());
-        sqlite3_bind_int64(cursor_, n + 1, from);
-        sqlite3_bind_int64(cursor_, n + 2, offset);
-    }
+    cursor_ = Prepare("SELECT * FROM " + SqlQuoteName(query_.table) + Where(window_) +
+                      " LIMIT -1 OFFSET ?");
+    BindAll(cursor_, window_, 1);
+    sqlite3_bind_int64(cursor_, static_cast<int>(window_.params.size()) + 1, position - 1);
     int rc = sqlite3_step(cursor_);
     if (rc == SQLITE_ROW) {
         pos_ = position;
@@ -230,21 +345,25 @@ void ezRecordset::StartAt(long position) {
         pos_ = count_ + 1;
         eof_ = true;
     } else {
-        std::string why = sqlite3_errmsg(connection_->Handle());
+        std::string why = connection_->FailureText(query_.table);
         Finish();
-        throw Error("The query on the table \"" + query_.table + "\" of " +
-                    connection_->SourcePath() + " failed: " + why);
+        throw Error(why);
     }
 }
 
 void ezRecordset::SeekTo(long position) {
+    connection_->BeginWork();
     if (position < 1 || position > count_) {
         Finish();
         eof_ = true;
         pos_ = position < 1 ? 0 : count_ + 1;
         return;
     }
-    if (cursor_ && !eof_ && position >= pos_ && position - pos_ <= window_.spacing) {
+    if (hasRowId_) {
+        FetchById(position);
+        return;
+    }
+    if (cursor_ && !eof_ && position >= pos_ && position - pos_ <= kReadOnLimit) {
         while (pos_ < position && !eof_) MoveNext();
         return;
     }
@@ -257,21 +376,29 @@ void ezRecordset::Move(long count) {
 
 void ezRecordset::MoveNext() {
     if (eof_) return;
-    if (!cursor_) {
-        SeekTo(pos_ + 1);
+    connection_->BeginWork();
+    if (hasRowId_ || !cursor_) {
+        if (pos_ + 1 > count_) {
+            Finish();
+            eof_ = true;
+            pos_ = count_ + 1;
+            return;
+        }
+        if (hasRowId_)
+            FetchById(pos_ + 1);
+        else
+            StartAt(pos_ + 1);
         return;
     }
     int rc = sqlite3_step(cursor_);
     if (rc == SQLITE_ROW) {
         ++pos_;
     } else {
+        std::string why = connection_->FailureText(query_.table);
         Finish();
         eof_ = true;
         pos_ = count_ + 1;
-        if (rc != SQLITE_DONE)
-            throw Error("Reading the table \"" + query_.table + "\" of " +
-                        connection_->SourcePath() +
-                        " failed: " + sqlite3_errmsg(connection_->Handle()));
+        if (rc != SQLITE_DONE) throw Error(why);
     }
 }
 
@@ -289,25 +416,39 @@ void ezRecordset::SetFilter(const std::string& filter) {
         bound = SqlValue::Str(ReplaceAll(value.substr(1, value.size() - 2), "''", "'"));
     else if (!ParseNumberValue(value, bound))
         bound = SqlValue::Str(value);
-    if (filter_.empty())
-        saved_ = window_;
-    else
-        window_ = saved_;
-    Finish();
-    filter_ = filter;
+    // The filter narrows the records of the query, not those of an earlier filter.
+    const Window& base = filter_.empty() ? window_ : saved_;
+    Window narrowed;
     std::string cond =
         SqlQuoteName(columns_[static_cast<size_t>(columnIndex_.at(ToLowerAscii(name)))]) + " = ?";
-    window_.where = window_.where.empty() ? cond : "(" + window_.where + ") AND " + cond;
-    window_.params.push_back(bound);
-    Count();
+    narrowed.where = base.where.empty() ? cond : "(" + base.where + ") AND " + cond;
+    narrowed.params = base.params;
+    narrowed.params.push_back(bound);
+    Finish();
+    connection_->BeginWork();
+    Count(narrowed);
+    if (filter_.empty()) {
+        saved_ = std::move(window_);
+    } else {
+        DropIdTable(window_);
+    }
+    if (idAt_) sqlite3_finalize(idAt_);
+    idAt_ = nullptr;
+    window_ = std::move(narrowed);
+    filter_ = filter;
+    count_ = window_.count;
     MoveFirst();
 }
 
 void ezRecordset::ClearFilter() {
     if (filter_.empty()) return;
     Finish();
+    DropIdTable(window_);
+    if (idAt_) sqlite3_finalize(idAt_);
+    idAt_ = nullptr;
+    window_ = std::move(saved_);
+    saved_ = Window{};
     filter_.clear();
-    window_ = saved_;
     count_ = window_.count;
     MoveFirst();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A read-only record set over one query, with the operations the result pages use. It never
-// holds the whole result: the count comes from the database, and a position is reached from a
-// sparse list of row ids (at most about a thousand, filled as far as a move has gone), so a
-// window near the end costs about as much as one near the start.
+// A read-only record set over one query, with the operations the result pages use. The counting
+// pass keeps the row ids of the matching records (in row-id order), so any window is read by id
+// and costs what the first one does, and the records stay where they are while the user pages.
+// Up to a limit the ids are kept in memory (8 bytes each); a larger result keeps them in a
+// temporary table of the connection. A view (which has no row ids) is read with an offset.
 
 #include <sqlite3.h>
 
@@ -17,9 +18,12 @@
 
 namespace folia {
 
+// Registers the function of the counting pass on a connection (done when it is opened).
+void RegisterRowIdCollector(sqlite3* db);
+
 class ezRecordset {
   public:
-    // Runs the count of the query. Throws folia::Error when the database rejects it.
+    // Runs the counting pass. Throws folia::Error when the database rejects the query.
     ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSqlQuery& query);
     ~ezRecordset();
     ezRecordset(const ezRecordset&) = delete;
@@ -53,23 +57,36 @@ class ezRecordset {
     std::string Value(const std::string& name) const;
 
     const ezSqlQuery& Query() const { return query_; }
+    // True when the row ids of the matching records are kept in a temporary table.
+    bool IdsInTemporaryTable() const { return !window_.idTable.empty(); }
+
+    // How many row ids a record set keeps in memory before it moves them to a temporary table
+    // (default 4,194,304, that is 32 MB).
+    static void SetMemoryIdLimit(size_t ids);
 
   private:
     struct Window {
         std::string where;
         std::vector<SqlValue> params;
         long count = 0;
-        long spacing = 1;
-        std::vector<int64_t> checkpoints;  // row id of record k * spacing + 1
-        bool scanDone = false;
+        std::vector<int64_t> ids;  // row ids of the matching records, in row-id order
+        std::string idTable;       // or, for a large result, a temporary table (pos, id)
+        int64_t firstId = 0;       // or, for a whole table whose row ids have no gaps, the first
+        bool dense = false;
     };
 
     sqlite3_stmt* Prepare(const std::string& sql) const;
-    void BindAll(sqlite3_stmt* stmt, int first) const;
-    void Count();
+    void BindAll(sqlite3_stmt* stmt, const Window& w, int first) const;
+    std::string Where(const Window& w) const;
+    void Count(Window& w);
+    void CollectIds(Window& w);
+    bool CountDenseTable(Window& w);
+    int64_t SingleInteger(const std::string& sql);
+    void DropIdTable(Window& w);
+    int64_t IdAt(long position);
     void SeekTo(long position);
-    void ExtendCheckpoints(size_t needed);
-    void StartAt(long position);
+    void FetchById(long position);
+    void StartAt(long position);  // views: a cursor from an offset
     void Finish();
     void ReadColumns();
 
@@ -82,7 +99,9 @@ class ezRecordset {
     long count_ = 0;
     long pos_ = 0;
     bool eof_ = true;
-    sqlite3_stmt* cursor_ = nullptr;
+    sqlite3_stmt* cursor_ = nullptr;  // the current record
+    sqlite3_stmt* byId_ = nullptr;    // a table's record by row id
+    sqlite3_stmt* idAt_ = nullptr;    // the row id at a position of the temporary table
     std::vector<std::string> columns_;
     std::vector<bool> booleanColumn_;
     std::vector<bool> dateColumn_;

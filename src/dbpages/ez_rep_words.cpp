@@ -1,6 +1,7 @@
 #include "dbpages/ez_rep_words.h"
 
 #include "startup/project_settings.h"
+#include "support/code_page.h"
 #include "support/files.h"
 
 namespace folia {
@@ -26,7 +27,9 @@ void LoadReplacementWords(const ProjectSettings& project) {
 
 void ezRepWords::Load(const std::string& path) {
     if (!FileExists(path)) return;
-    LoadText(ffgetFileAsString(path));
+    // Form values arrive as UTF-8; the file is publication text in the project's code page
+    // (UTF-8 files are taken as they are).
+    LoadText(PageTextToUtf8(ffgetFileAsString(path)));
 }
 
 void ezRepWords::LoadText(const std::string& text) {

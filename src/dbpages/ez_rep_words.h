@@ -13,7 +13,8 @@ inline constexpr const char* kReplacementWordsFile = "repWords.ezh";
 
 class ezRepWords {
   public:
-    // Reads the file; a missing file leaves the lists as they are. Nothing is trimmed.
+    // Reads the file (publication text in the project's code page, or UTF-8); a missing file
+    // leaves the lists as they are. Nothing is trimmed.
     void Load(const std::string& path);
     // Parses the file's text.
     void LoadText(const std::string& text);

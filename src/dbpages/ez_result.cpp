@@ -81,6 +81,24 @@ std::string WriteGenerated(const std::string& tempFolder, const std::string& bas
 
 }  // namespace
 
+std::string FileUrlPath(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (char ch : path) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string RelativePagePath(const std::string& relativePath, const std::string& fileName) {
     std::string relative = relativePath;
     while (!relative.empty() && (relative[0] == '\\' || relative[0] == '/')) relative.erase(0, 1);
@@ -175,10 +193,13 @@ std::string ezResult::GetOutput(long lResultsPerPage, long lFirstResult,
         }
     }
 
-    doc.ResolveRelativeAddresses(def.LibraryFolder());
+    // Addresses are URLs: the folder's path is written escaped, so a "#", "&" or "'" in a folder
+    // name stays part of the path.
+    const std::string libraryUrl = FileUrlPath(def.LibraryFolder());
+    doc.ResolveRelativeAddresses(libraryUrl);
     // The serialiser escapes "|" in addresses; detail links ("filter...ezc|ID") need it as is.
     std::string html = ReplaceAll(doc.Serialize(), "%7C", "|");
-    html = ReplaceAll(html, std::string("http://") + kRelativeLinkHost, def.LibraryFolder());
+    html = ReplaceAll(html, std::string("http://") + kRelativeLinkHost, libraryUrl);
     std::string path = WriteGenerated(def.TempFolder(), "full_result", html);
     DebugLog("GetOutput: completed successfully");
     return path;
@@ -235,20 +256,29 @@ std::string ezResult::ImageMarkup(const ezResultCell& cell) {
                     cell.ImageSetID + "\", which the database \"" + def.EZDBid + "\" lacks.");
     const std::string value = cell.GetData(*records_);
     std::string relative = EnsureLeadingBackslash(set->relativePath);
-    std::string stored = ResolvePublicationPath(def.LibraryFolder(),
-                                                "db" + relative + "\\" + value + set->fileSuffix);
-    if (!value.empty() && FileExists(stored)) {
+    std::string stored;
+    try {
+        stored = ResolvePublicationPath(def.LibraryFolder(),
+                                        "db" + relative + "\\" + value + set->fileSuffix);
+    } catch (const Error& e) {
+        // A value that leads outside the library names no picture of the publication: this
+        // picture is shown as missing, the rest of the page is rendered.
+        DebugLog(def.FilePath + ": the picture of the result cell \"" + cell.ID +
+                 "\" is refused: " + e.what());
+        stored.clear();
+    }
+    if (!value.empty() && !stored.empty() && FileExists(stored)) {
         std::string copy =
             JoinPath(def.TempFolder(), SafeFileName(value + set->fileSuffix + set->ID));
         if (GetPageCipherState(stored) == PageCipherState::Enciphered)
             DecipherCopy(stored, copy);
         else if (!CopyFile(stored, copy, true))
             throw Error("The picture " + stored + " cannot be copied to " + copy + ".");
-        return "<IMG src='" + Attr(copy) + "'>";
+        return "<IMG src='" + Attr(FileUrlPath(copy)) + "'>";
     }
     if (set->UseDummyImage) {
         std::string config = configFolder_.empty() ? CurrentProject().ConfigFolder : configFolder_;
-        return "<IMG src='" + Attr(JoinPath(config, "dummy.gif")) + "'>";
+        return "<IMG src='" + Attr(FileUrlPath(JoinPath(config, "dummy.gif"))) + "'>";
     }
     return "&nbsp;";
 }

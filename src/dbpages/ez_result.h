@@ -21,6 +21,10 @@ class UserInterface;
 // leading "\" (empty for the root itself) and a file name.
 std::string RelativePagePath(const std::string& relativePath, const std::string& fileName);
 
+// An absolute path written as the path of a file URL: every byte other than letters, digits,
+// "/", "-", ".", "_" and "~" is percent-escaped ("/a b#1" gives "/a%20b%231").
+std::string FileUrlPath(const std::string& path);
+
 // The currency format of the user's locale (symbol, thousands separators unless noComma, two
 // decimals); text that is not a number is returned unchanged.
 std::string FormatAsCurrency(const std::string& value, bool noComma);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <thread>
 
+#include "dbpages/ez_db_connection.h"
 #include "dbpages/ez_recordset.h"
 #include "dbpages/ez_result_pane.h"
 #include "dbpages/ezc_object.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/error.h"
+#include "support/files.h"
 #include "support/publication_path.h"
 #include "support/text.h"
 #include "support/user_interface.h"
@@ -30,8 +32,31 @@ ezResultPaging::ezResultPaging(ezResultPane& pane, UserInterface& ui, std::strin
       tempFolder_(std::move(tempFolder)),
       configFolder_(std::move(configFolder)) {}
 
+void ezResultPaging::SetResultsActive(bool value) {
+    if (!value) EndDetailView();
+    resultsActive_ = value;
+}
+
+void ezResultPaging::PageLoaded(const std::string& path) {
+    // Generated pages have names of their own, so the name tells the page.
+    if (detailFilterActive_ && GetFileName(path) != GetFileName(lastPage_)) EndDetailView();
+}
+
+void ezResultPaging::EndDetailView() {
+    if (!detailFilterActive_) return;
+    detailFilterActive_ = false;
+    if (!resultsRecordset_) return;
+    try {
+        resultsRecordset_->ClearFilter();
+    } catch (const std::exception& e) {
+        // The record set is replaced by the next submission; nothing shows it meanwhile.
+        DebugLog(std::string("Ending the detail view: ") + e.what());
+    }
+}
+
 template <typename Work>
 bool ezResultPaging::Guarded(const std::string& waitText, Work work) {
+    ResetDatabaseCancel();
     if (!waitText.empty()) ui_.ShowProgress(waitText);
     try {
         work();
@@ -195,7 +220,7 @@ bool ezResultPaging::actionGoToResults(const std::string& linkActionData,
     if (resultsActive_ && !sFilterIN.empty() && resultsRecordset_)
         return Guarded(kPleaseWait, [&] { ShowDetail(sFilterIN); });
     return Guarded(kPleaseWait, [&] {
-        if (detailFilterActive_ && resultsRecordset_)
+        if (detailFilterActive_ && resultsActive_ && resultsRecordset_)
             ReturnFromDetail();
         else
             Submit(linkActionData, sResultPage);
@@ -281,7 +306,7 @@ bool ezResultPaging::actionGoToEZCpage(const std::string& sEZCfileSpec, bool bOp
             page = def.ActualAssocPage();
         }
         def.cancel();
-        resultsActive_ = false;
+        SetResultsActive(false);
         Show(page);
     });
 }

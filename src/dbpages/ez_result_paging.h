@@ -62,7 +62,13 @@ class ezResultPaging {
     bool resCanDoAll() const { return resultsActive_ && resultCount_ > 1; }
 
     bool ResultsActive() const { return resultsActive_; }
-    void SetResultsActive(bool value) { resultsActive_ = value; }
+    // Leaving the results (false) also ends a detail view: the record set loses its detail
+    // filter, so the next submission runs its own query.
+    void SetResultsActive(bool value);
+    // A page has loaded in the pane. Any page but the one the results showed last means the
+    // reader has left a detail view on show, which then ends (as with SetResultsActive(false),
+    // but the result list stays available for paging).
+    void PageLoaded(const std::string& path);
     int32_t ResultCount() const { return resultCount_; }
     int32_t FirstShown() const { return firstShown_; }
     int32_t LastShown() const { return lastShown_; }
@@ -90,6 +96,7 @@ class ezResultPaging {
     void ShowNewResults(const std::shared_ptr<ezRecordset>& records,
                         const std::string& resultsPageFile);
     void ReturnFromDetail();
+    void EndDetailView();
     void ShowDetail(const std::string& sFilterIN);
 
     ezResultPane& pane_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dbpages/ez_unicode_match.h"
 #include "dbpages/ezdb_field.h"
 #include "support/text.h"
 
@@ -23,6 +24,18 @@ const char* const kSearchInRange = "Search In Range";
 
 std::string Column(const std::string& table, const std::string& field) {
     return SqlQuoteName(table) + "." + SqlQuoteName(field);
+}
+
+// Case-insensitive equality: SQLite's NOCASE (which can use a NOCASE index) for an ASCII value,
+// Unicode case folding for any other.
+std::string EqualsIgnoringCase(const std::string& column, const std::string& value) {
+    return column + " = ? COLLATE " + (IsAsciiText(value) ? "NOCASE" : kUnicodeNoCase);
+}
+
+// Case-insensitive LIKE: SQLite's own for an ASCII pattern, Unicode case folding for any other.
+std::string LikeIgnoringCase(const std::string& column, const std::string& pattern, bool escaped) {
+    if (IsAsciiText(pattern)) return column + " LIKE ?" + (escaped ? " ESCAPE '\\'" : "");
+    return std::string(kUnicodeLike) + "(?, " + column + (escaped ? ", '\\')" : ")");
 }
 
 std::string JetColumn(const std::string& table, const std::string& field) {
@@ -239,7 +252,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
             std::string pattern;
             if (I.empty()) {
                 c.text = jet + "=" + literal + ") ";
-                c.sql = "(" + col + " = ? COLLATE NOCASE)";
+                c.sql = "(" + EqualsIgnoringCase(col, D) + ")";
                 c.params = {SqlValue::Str(D)};
                 return c;
             } else if (I == kStartOfField) {
@@ -255,7 +268,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
                 unsuitable();
                 return c;
             }
-            c.sql = "(" + col + " LIKE ?" + (like.escaped ? " ESCAPE '\\'" : "") + ")";
+            c.sql = "(" + LikeIgnoringCase(col, pattern, like.escaped) + ")";
             c.params = {SqlValue::Str(pattern)};
             return c;
         }
@@ -306,7 +319,7 @@ ezSqlQuery BuildRegisteredSearchQuery(const std::string& table, const std::strin
     ezSqlQuery q;
     q.table = table;
     q.text = "SELECT * FROM [" + table + "] WHERE PostalCounty = " + SqlQuoteLiteral(countyName);
-    q.where = "\"PostalCounty\" = ? COLLATE NOCASE";
+    q.where = EqualsIgnoringCase("\"PostalCounty\"", countyName);
     q.params = {SqlValue::Str(countyName)};
     return q;
 }

@@ -20,6 +20,9 @@ class ezcDatabaseSeam {
     virtual void CopyFieldData(const std::string& dbId, const std::string& fieldName,
                                const std::string& data, const std::string& searchInstructions,
                                const std::string& instructionData) = 0;
+    // Empties the working values of every field of database dbId, so that a submission starts
+    // from no criteria. Throws folia::Error naming the database when it is unknown.
+    virtual void ClearFieldData(const std::string& dbId) = 0;
     virtual std::shared_ptr<ezRecordset> RunQuery(const std::string& dbId) = 0;
     virtual std::shared_ptr<ezRecordset> SetupRegSearch(const std::string& dbId,
                                                         const std::string& countyName) = 0;

@@ -355,6 +355,8 @@ void ezcObject::cancel() {
 }
 
 void ezcObject::CopyFieldDataToEZDB() const {
+    // Values of an earlier submission (of this or another page) never narrow this one.
+    RequireDatabaseSeam("CopyFieldDataToEZDB").ClearFieldData(EZDBid);
     for (const auto& element : HTMLFormElements) element->CopyDataToEZDB(EZDBid);
 }
 

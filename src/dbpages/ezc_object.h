@@ -61,6 +61,8 @@ class ezcObject {
               bool suppressWait = false);
     void cancel();
 
+    // Empties the working values of the database's fields, then copies in every bound form
+    // element's value.
     void CopyFieldDataToEZDB() const;
     std::shared_ptr<ezRecordset> RunQuery() const;
     std::shared_ptr<ezRecordset> SetupRegSearch(const std::string& sCountyName) const;

@@ -42,12 +42,23 @@ std::string ezdb::ConnectionString() const {
 }
 
 std::string ezdb::DatabaseFilePath() const {
-    // The adapter reads the path between the raw prefix (a provider clause and a data-source
-    // key) and the password clause.
-    std::string composed = ConnectionString();
-    size_t end = composed.rfind(kPasswordClause);
-    return NormalisePublicationPath(
-        composed.substr(rawConnectionString_.size(), end - rawConnectionString_.size()));
+    // The path the composed connection string names (between the raw prefix and the password
+    // clause), resolved as any other publication path: it may not leave the library folder.
+    try {
+        return ResolvePublicationPath(LibraryFolder,
+                                      "db\\ezdb" + std::to_string(ID) + "\\" + FileName);
+    } catch (const Error& e) {
+        throw Error("The database \"" + std::to_string(ID) + "\" (" + Name + ") names its file \"" +
+                    FileName + "\", which is refused: " + e.what());
+    }
+}
+
+void ezdb::ClearFieldData() {
+    for (auto& f : Fields) {
+        f->Data.clear();
+        f->SearchIns.clear();
+        f->SearchData.clear();
+    }
 }
 
 ezSqlQuery ezdb::BuildQuery() const {

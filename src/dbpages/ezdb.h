@@ -40,8 +40,11 @@ class ezdb {
     void SetConnectionString(const std::string& raw) { rawConnectionString_ = raw; }
     // Raw prefix + library folder + "\db\ezdb" + ID + "\" + FileName + password clause.
     std::string ConnectionString() const;
-    // The database file the composed connection string names (native path).
+    // The database file the composed connection string names (native path). Throws
+    // folia::Error naming the database when its file name leads outside the library folder.
     std::string DatabaseFilePath() const;
+    // Empties the per-query working values (Data, SearchIns, SearchData) of every field.
+    void ClearFieldData();
 
     // The criteria of the fields' current Data, joined into one statement.
     ezSqlQuery BuildQuery() const;

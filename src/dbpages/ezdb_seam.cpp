@@ -29,6 +29,10 @@ void ezdbSeam::CopyFieldData(const std::string& dbId, const std::string& fieldNa
     field->SearchData = instructionData;
 }
 
+void ezdbSeam::ClearFieldData(const std::string& dbId) {
+    Database(dbId).ClearFieldData();
+}
+
 std::shared_ptr<ezRecordset> ezdbSeam::RunQuery(const std::string& dbId) {
     return Database(dbId).RunQuery();
 }

@@ -19,6 +19,7 @@ class ezdbSeam : public ezcDatabaseSeam {
     void CopyFieldData(const std::string& dbId, const std::string& fieldName,
                        const std::string& data, const std::string& searchInstructions,
                        const std::string& instructionData) override;
+    void ClearFieldData(const std::string& dbId) override;
     std::shared_ptr<ezRecordset> RunQuery(const std::string& dbId) override;
     std::shared_ptr<ezRecordset> SetupRegSearch(const std::string& dbId,
                                                 const std::string& countyName) override;

@@ -258,6 +258,7 @@ class RecordingSeam : public ezcDatabaseSeam {
                        const std::string& ins, const std::string& insData) override {
         calls.push_back(dbId + "|" + field + "|" + data + "|" + ins + "|" + insData);
     }
+    void ClearFieldData(const std::string& dbId) override { calls.push_back("clear " + dbId); }
     std::shared_ptr<ezRecordset> RunQuery(const std::string& dbId) override {
         calls.push_back("run " + dbId);
         return nullptr;
@@ -296,8 +297,8 @@ TEST(PageDefinition, DatabaseWorkGoesThroughTheSeam) {
     page.RunQuery();
     page.SetupRegSearch("Norfolk");
     EXPECT_EQ(page.GetEZDBqueryString(), "SQL 2");
-    EXPECT_EQ(seam.calls, (std::vector<std::string>{"2|Town|Saint Ives|Exact Match|", "run 2",
-                                                    "reg 2 Norfolk"}));
+    EXPECT_EQ(seam.calls, (std::vector<std::string>{"clear 2", "2|Town|Saint Ives|Exact Match|",
+                                                    "run 2", "reg 2 Norfolk"}));
     auto& cell = page.ResultCells.Add("d", "c");
     cell.AssocEZDBF = "Empty";
     cell.DefaultValue = "none";

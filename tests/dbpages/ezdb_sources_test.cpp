@@ -101,6 +101,30 @@ TEST(ezdbSources, ComposedConnectionStringKeepsTheDefinedText) {
     EXPECT_TRUE(db.ConnectionString().ends_with("Password=other"));
     ReaderSettings::Instance().Set("Database", "Password", "rbkmo");
     EXPECT_EQ(db.DatabaseFilePath(), "/pub/library/db/ezdb12/dir.mdb");
+    // The file name may not lead outside the library folder.
+    struct Case {
+        const char* name;
+        const char* path;  // nullptr: refused
+    } cases[] = {
+        {"sub\\..\\dir.mdb", "/pub/library/db/ezdb12/dir.mdb"},
+        {"..\\ezdb3\\x.mdb", "/pub/library/db/ezdb3/x.mdb"},
+        {"..\\..\\..\\secret.mdb", nullptr},
+        {"../../../../etc/x.sqlite", nullptr},
+    };
+    for (const auto& c : cases) {
+        db.FileName = c.name;
+        if (c.path) {
+            EXPECT_EQ(db.DatabaseFilePath(), c.path) << c.name;
+            continue;
+        }
+        try {
+            db.DatabaseFilePath();
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("\"12\" (Agents)"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(ezdbSources, BadFilesReportTheFileAndDatabase) {

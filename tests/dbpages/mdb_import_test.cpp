@@ -150,6 +150,42 @@ TEST(MdbImport, ConnectionStringOpensAJetFileThroughTheCache) {
     EXPECT_EQ(rs->Value("Year"), "2008");
 }
 
+TEST(MdbImport, CaseIsIgnoredBeyondAsciiInJetFiles) {
+    test::TempDir dir;
+    EZDBs dbs;
+    dbs.SetLibraryFolder(dir.path());
+    std::filesystem::create_directories(dir / "db/ezdb1");
+    std::filesystem::create_directories(dir / "db/ezdb2");
+    ASSERT_TRUE(CopyFile(Mdb("jackcess-testUnicodeCompV2003.mdb"), dir / "db/ezdb1/u.mdb", true));
+    ASSERT_TRUE(CopyFile(Mdb("cph-mdb-Example2003.mdb"), dir / "db/ezdb2/m.mdb", true));
+    ezdb& uni = dbs.Add("1", "Unicode", "Data Source=", "Table", std::nullopt, "u.mdb");
+    uni.Fields.Add("Unicode", "202");
+    ezdb& movies = dbs.Add("2", "Movies", "Data Source=", "Actors", std::nullopt, "m.mdb");
+    movies.Fields.Add("LastName", "202");
+    struct Case {
+        ezdb* db;
+        const char* value;
+        const char* ins;
+        const char* id;  // the ID of the one record found
+    } cases[] = {
+        {&uni, "ÄÄKKÖSIÄ", "", "2"},             // ääkkösiä
+        {&uni, "мир", "", "3"},                  // Мир
+        {&uni, "ÜML", "Start of Field", "7"},    // ümlaut
+        {&uni, "ΚΎΚΛΩΠΑ", "End of Field", "4"},  // ...Κύϰλωπα
+        {&uni, "ONLY ASCII", "Start of Field", "1"},
+        {&movies, "SKARSGÅRD", "", "5"},  // Skarsgård
+        {&movies, "gård", "End of Field", "5"},
+    };
+    for (const auto& c : cases) {
+        ezdbField& field = *c.db->Fields.begin()->get();
+        field.Data = c.value;
+        field.SearchIns = c.ins;
+        auto rs = c.db->RunQuery();
+        ASSERT_EQ(rs->RecordCount(), 1) << c.value;
+        EXPECT_EQ(rs->Value("ID"), c.id) << c.value;
+    }
+}
+
 TEST(MdbImport, NotADatabaseIsAClearError) {
     test::TempDir dir;
     std::string junk = dir.Write("junk.mdb", std::string(4096, 'x'));

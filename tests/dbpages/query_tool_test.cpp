@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "common/test_support.h"
+#include "dbpages/db_test_database.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -76,6 +79,46 @@ TEST(QueryTool, BadValuesAreClearErrors) {
         auto r = Tool(base + c.args);
         EXPECT_EQ(r.exitCode, 1) << c.args;
         EXPECT_NE(r.output.find(c.needle), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST(QueryTool, HostileDatabasesStopWithAClearError) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& root)> spoil;
+        std::vector<const char*> needles;
+    } cases[] = {
+        {"endless view",
+         [](const std::string& root) {
+             test::MakeSqliteDatabase(
+                 root + "/library/db/ezdb1/birds.sqlite",
+                 "ALTER TABLE Birds RENAME TO BirdRows; CREATE VIEW Birds AS WITH RECURSIVE "
+                 "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT b.* FROM BirdRows b, c;");
+         },
+         {"\"Birds\" of ", "birds.sqlite stopped after 0.3 s"}},
+        {"file outside the publication",
+         [](const std::string& root) {
+             std::string sources = root + "/config/ezdbsources.ezh";
+             WriteFileAtomically(sources,
+                                 ReplaceAll(test::ReadFile(sources), "<ezdbFileName>birds.sqlite",
+                                            "<ezdbFileName>..\\..\\..\\birds.sqlite"));
+         },
+         {"\"1\" (", "leads outside"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir copy, home;
+        std::filesystem::copy(std::string(FOLIA_SAMPLES) + "/demo", copy.path(),
+                              std::filesystem::copy_options::recursive);
+        c.spoil(copy.path());
+        home.Write("config/folia.ini", "[Database]\nTimeLimitSeconds=0.3\n");
+        auto start = std::chrono::steady_clock::now();
+        auto r = test::RunCommand("FOLIA_HOME='" + home.path() + "' '" + FOLIA_TOOL + "' query '" +
+                                  copy / "demo.ezp" + "' db_search.ezc --out '" + copy.path() +
+                                  "/out' 2>&1");
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.output;
+        for (const char* needle : c.needles)
+            EXPECT_NE(r.output.find(needle), std::string::npos) << c.name << ": " << r.output;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "common/test_support.h"
 #include "dbpages/db_test_database.h"
 #include "support/error.h"
@@ -20,6 +22,8 @@ CREATE TABLE Big (ID INTEGER PRIMARY KEY, N INTEGER, Tag TEXT);
 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90000)
 INSERT INTO Big SELECT x * 2, x, CASE WHEN x % 3 = 0 THEN 'hit' ELSE 'miss' END FROM c;
 CREATE VIEW BigView AS SELECT * FROM Big;
+CREATE VIEW Endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)
+SELECT x AS ID, 'row ' || x AS Tag FROM c;
 )SQL");
         connection = ezDbConnection::OpenSqlite(path);
     }
@@ -105,6 +109,51 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
     }
 }
 
+TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
+    // An index on the tag makes a scan give the ids in one run per tag value.
+    test::MakeSqliteDatabase(path, "CREATE INDEX BigTag ON Big (Tag);");
+    connection = ezDbConnection::OpenSqlite(path);
+    struct Case {
+        const char* name;
+        size_t limit;
+        const char* where;
+        bool inTable;
+    } cases[] = {
+        {"index scan", size_t{4} << 20, "\"Tag\" >= 'a'", false},
+        {"temporary table", 1000, "\"Tag\" >= 'a'", true},
+        {"whole table with gaps in the ids", size_t{4} << 20, "", false},
+    };
+    for (const auto& c : cases) {
+        ezRecordset::SetMemoryIdLimit(c.limit);
+        ezRecordset rs(connection, test::TableQuery("Big", c.where));
+        ASSERT_EQ(rs.RecordCount(), 90000) << c.name;
+        EXPECT_EQ(rs.IdsInTemporaryTable(), c.inTable) << c.name;
+        // Record k is N = k (row id 2k).
+        for (long k : {90000L, 1L, 45000L, 2L, 777L, 89999L}) {
+            rs.MoveTo(k);
+            EXPECT_EQ(rs.Value("N"), std::to_string(k)) << c.name << " " << k;
+        }
+        rs.MoveTo(100);
+        for (int i = 0; i < 10; ++i) rs.MoveNext();
+        EXPECT_EQ(rs.Value("N"), "110") << c.name;
+        rs.SetFilter("ID = 20");
+        EXPECT_EQ(rs.RecordCount(), 1) << c.name;
+        EXPECT_EQ(rs.Value("N"), "10") << c.name;
+        rs.ClearFilter();
+        EXPECT_EQ(rs.RecordCount(), 90000) << c.name;
+        rs.MoveTo(89990);
+        EXPECT_EQ(rs.Value("N"), "89990") << c.name;
+    }
+    ezRecordset::SetMemoryIdLimit(size_t{4} << 20);
+    // A whole table without gaps in its ids: record k has the k-th id.
+    ezRecordset agents(connection, test::TableQuery("Agents"));
+    ASSERT_EQ(agents.RecordCount(), 12);
+    agents.MoveTo(12);
+    EXPECT_EQ(agents.Value("Name"), "Wells Walks");
+    agents.MoveNext();
+    EXPECT_TRUE(agents.EndOfFile());
+}
+
 TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
     try {
         ezRecordset rs(connection, test::TableQuery("Missing"));
@@ -112,6 +161,43 @@ TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("Missing"), std::string::npos);
     }
+}
+
+TEST_F(Recordset, EndlessViewStopsAtTheTimeLimitOrWhenCancelled) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool cancel;
+        const char* needle;
+    } cases[] = {
+        {"time limit", std::chrono::milliseconds(200), false, "stopped after 0.2 s"},
+        {"cancel", std::chrono::milliseconds(60000), true, "was cancelled"},
+    };
+    for (const auto& c : cases) {
+        SetDatabaseTimeLimit(c.limit);
+        ResetDatabaseCancel();
+        std::thread canceller([&] {
+            if (!c.cancel) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            CancelDatabaseWork();
+        });
+        auto start = std::chrono::steady_clock::now();
+        try {
+            ezRecordset rs(connection, test::TableQuery("Endless"));
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("\"Endless\""), std::string::npos) << what;
+            EXPECT_NE(what.find(path), std::string::npos) << what;
+            EXPECT_NE(what.find(c.needle), std::string::npos) << what;
+        }
+        canceller.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.name;
+    }
+    // Later work on the same connection runs again.
+    ResetDatabaseCancel();
+    EXPECT_EQ(ezRecordset(connection, test::TableQuery("Agents")).RecordCount(), 12);
+    SetDatabaseTimeLimit(std::chrono::milliseconds(-1));
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ TEST(ezRepWords, MissingFileLeavesTheListEmptyAndLineBreaksStay) {
     words.Load(dir.Write("repWords.ezh", "colour|color,\r\ncentre|center"));
     EXPECT_EQ(words.Apply("colour centre"), "color centre");
     EXPECT_EQ(words.FromWords()[1], "\r\ncentre");
+    // A file in the publication's code page (windows-1252) matches accented form values, which
+    // arrive as UTF-8; a UTF-8 file is taken as it is.
+    struct Case {
+        const char* bytes;
+    } files[] = {{"caf\xE9|coffee,na\xEFve|naive"}, {"caf\xC3\xA9|coffee,na\xC3\xAFve|naive"}};
+    for (const auto& f : files) {
+        words.Load(dir.Write("repWords.ezh", f.bytes));
+        EXPECT_EQ(words.Apply("caf\xC3\xA9 na\xC3\xAFve"), "coffee naive") << f.bytes;
+    }
 }
 
 }  // namespace

@@ -148,6 +148,61 @@ TEST_F(Paging, DetailViewAndTheReturnToTheSavedWindow) {
     EXPECT_FALSE(paging.resCanDoNext());
 }
 
+TEST_F(Paging, LeavingTheDetailViewEndsIt) {
+    // However the reader leaves the detail view, the next submission runs its own query.
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"results ended", [&] { paging.SetResultsActive(false); }},
+        {"another page loaded",
+         [&] {
+             paging.PageLoaded(pane.navigations.back());  // the detail page itself
+             ASSERT_TRUE(paging.DetailFilterActive());
+             paging.PageLoaded(project.Library("search.htm"));
+         }},
+        {"a page definition's page",
+         [&] { ASSERT_TRUE(paging.actionGoToEZCpage(project.Library("search.ezc"), false)); }},
+    };
+    for (const auto& c : cases) {
+        pane.elements["town"]["value"] = "";
+        ASSERT_TRUE(paging.actionGoToResults("", "", "results.ezc"));
+        ASSERT_TRUE(paging.actionGoToResults("", "detail.ezc|7", ""));
+        ASSERT_TRUE(paging.DetailFilterActive());
+        c.leave();
+        EXPECT_FALSE(paging.DetailFilterActive()) << c.name;
+        pane.elements["town"]["value"] = "Bath";
+        int queries = pane.queries;
+        ASSERT_TRUE(paging.actionGoToResults("", "", "results.ezc")) << c.name;
+        EXPECT_GT(pane.queries, queries) << c.name;  // the form was read
+        EXPECT_EQ(paging.ResultCount(), 2) << c.name;
+        EXPECT_NE(test::ReadFile(pane.navigations.back()).find("Showing results 1 to 2 of 2"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(Paging, EverySubmissionStartsFromEmptyValues) {
+    // Page A binds the town; page B, over the same database, binds only the name.
+    pane.elements["town"]["value"] = "lee";
+    ASSERT_TRUE(paging.actionGoToResults("", "", "results.ezc"));
+    ASSERT_EQ(paging.ResultCount(), 3);
+    auto pageB = std::make_shared<ezcObject>();
+    pageB->EZDBid = "1";
+    pageB->HTMLFormElements.Add("TEXT", false, "INPUT", "name", "name", "Name").SearchInstructions =
+        "Anywhere in Field";
+    paging.SetCurrentPageDef(pageB);
+    struct Case {
+        const char* name;
+        long count;
+    } cases[] = {{"", 12}, {"Tours", 1}, {"e", 9}};
+    for (const auto& c : cases) {
+        pane.elements["name"]["value"] = c.name;
+        ASSERT_TRUE(paging.actionGoToResults("", "", "results.ezc")) << ui.messages.back().text;
+        EXPECT_EQ(paging.ResultCount(), c.count) << c.name;
+    }
+}
+
 TEST_F(Paging, DetailLinkWithoutResultsIsASubmission) {
     ASSERT_TRUE(paging.actionGoToResults("results.ezc", "detail.ezc|7", ""));
     EXPECT_FALSE(paging.DetailFilterActive());

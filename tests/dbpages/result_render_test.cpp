@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dbpages/db_project_fixture.h"
 #include "dbpages/ez_html_document.h"
 #include "dbpages/ez_recordset.h"
@@ -99,6 +101,39 @@ TEST_F(Render, EveryCellCase) {
     EXPECT_NE(Inner(html, "4set").find("dummy.gif"), std::string::npos);
 }
 
+TEST_F(Render, APictureLeadingOutsideTheLibraryIsShownAsMissing) {
+    test::MakeSqliteDatabase(project.Library("db/ezdb1/agents.sqlite"),
+                             "UPDATE Agents SET Logo = '../../../../../../etc/passwd' WHERE ID = 2;"
+                             "UPDATE Agents SET Logo = '/etc/hostname' WHERE ID = 3;");
+    std::string html = test::ReadFile(Output("results.ezc", Agents(), 5, 0));
+    EXPECT_NE(Inner(html, "1set").find("acme.gif4"), std::string::npos);
+    for (const char* id : {"2set", "3set"}) {
+        std::string record = Inner(html, id);
+        EXPECT_NE(record.find("dummy.gif"), std::string::npos) << record;
+        EXPECT_EQ(record.find(".gif4"), std::string::npos) << record;  // nothing was copied
+    }
+    EXPECT_NE(Inner(html, "5set").find("Bath Breaks"), std::string::npos);
+}
+
+TEST_F(Render, ALibraryFolderWithUrlCharactersIsEscapedInLinks) {
+    const std::string lib = project.dir / "Pubs #1 & Co's";
+    std::filesystem::rename(project.settings.LibraryFolder, lib);
+    auto def = std::make_shared<ezcObject>();
+    def->SetLibraryFolder(lib);
+    def->SetTempFolder(project.settings.TempFolder);
+    ASSERT_EQ(def->OpenFromFile(lib + "/results.ezc"), 0);
+    auto c = ezDbConnection::OpenSqlite(lib + "/db/ezdb1/agents.sqlite");
+    ezResult result(&ui, project.settings.ConfigFolder);
+    result.Initialize(def, std::make_shared<ezRecordset>(c, test::TableQuery("Agents")));
+    std::string html = test::ReadFile(result.GetOutput(5, 0, ""));
+    const std::string url = FileUrlPath(lib);
+    EXPECT_NE(url.find("/Pubs%20%231%20%26%20Co%27s"), std::string::npos) << url;
+    EXPECT_NE(html.find("href=\"" + url + "/style.css\""), std::string::npos) << html;
+    EXPECT_NE(html.find("src=\"" + url + "/images/logo.gif\""), std::string::npos);
+    EXPECT_NE(html.find(url + "/filterdetail.ezc|2"), std::string::npos);
+    EXPECT_EQ(html.find("Pubs #1"), std::string::npos);
+}
+
 TEST_F(Render, ImageSetWithoutDummyGivesABlank) {
     auto def = Definition("results.ezc");
     def->ResultCells.item(std::string("cLogo"))->ImageSetID = "5";
@@ -158,6 +193,12 @@ TEST_F(Render, BasicOutputListsEveryColumn) {
     EXPECT_NE(html.find("West Yorkshire"), std::string::npos);
     result.Initialize(Definition("results.ezc"), Agents("\"ID\" = 99"));
     EXPECT_NE(test::ReadFile(result.GetBasicOutput()).find("No results found"), std::string::npos);
+}
+
+TEST(FileUrlPath, EscapesAllButUnreservedCharacters) {
+    EXPECT_EQ(FileUrlPath("/a b/c#1/d&e'f\"g%h?i"), "/a%20b/c%231/d%26e%27f%22g%25h%3Fi");
+    EXPECT_EQ(FileUrlPath("/Ab-9._~/x"), "/Ab-9._~/x");
+    EXPECT_EQ(FileUrlPath("/caf\xC3\xA9"), "/caf%C3%A9");
 }
 
 TEST(CurrencyFormat, Cases) {

@@ -172,6 +172,29 @@ TEST_F(QueryRun, CriteriaFindTheRecordsTheJetTextMeans) {
     EXPECT_EQ(Names({{"Parking", P{"False", ""}}}).size(), 12u);
 }
 
+TEST_F(QueryRun, CaseIsIgnoredBeyondAscii) {
+    using V = std::vector<std::string>;
+    using P = std::pair<std::string, std::string>;
+    test::MakeSqliteDatabase(dir / "library/db/ezdb1/agents.sqlite",
+                             "INSERT INTO Agents (ID, Name, Town) VALUES "
+                             "(13, 'Grüne Reisen', 'Köln'), (14, 'Мир Тур', 'Мурманск');");
+    struct Case {
+        const char* field;
+        P value;
+        V names;
+    } cases[] = {
+        {"Name", P{"GRÜNE", "Start of Field"}, V{"Grüne Reisen"}},
+        {"Name", P{"grüne reisen", ""}, V{"Grüne Reisen"}},
+        {"Town", P{"KÖLN", ""}, V{"Grüne Reisen"}},
+        {"Town", P{"ÖLN", "End of Field"}, V{"Grüne Reisen"}},
+        {"Name", P{"мир", "Anywhere in Field"}, V{"Мир Тур"}},
+        {"Town", P{"МУРМАНСК", ""}, V{"Мир Тур"}},
+        {"Town", P{"LEEDS", ""}, V{"Acme Travel", "Leeds Lines"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Names({{c.field, c.value}}), c.names) << c.value.first;
+    EXPECT_EQ(db->SetupRegSearch("somerset")->RecordCount(), 4);
+}
+
 TEST_F(QueryRun, QuotesAndWildcardsInValuesAreLiteral) {
     using V = std::vector<std::string>;
     using P = std::pair<std::string, std::string>;
