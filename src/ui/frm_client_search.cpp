@@ -63,12 +63,19 @@ void frmClient::OnShowSearchTick() {
 void frmClient::RunFullTextSearch(const std::string& criteria) {
     lyBrowserObject* main = DefaultBrowserObject();
     if (!main) return;
+    FullTextSearch& search = FullTextSearchComponent();
     try {
-        FullTextSearchComponent().Search(criteria, std::string());
+        search.Search(criteria, std::string());
     } catch (const Error& e) {
         ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return;
     }
+    // A search refused or cut short says why; a cut search still shows what it found.
+    if (!search.SearchMessage.empty()) {
+        ui_.ShowMessage(search.SearchMessage, kApplicationTitle, MessageButtons::Ok,
+                        MessageIcon::Information);
+    }
+    if (search.LastSearchOutcome == SearchOutcome::Refused) return;
     DoBuiltInAction("GO_LastResultsPage");
 }
 
