@@ -4,6 +4,7 @@
 #include "search/full_text_index.h"
 #include "search/full_text_search.h"
 #include "search/search_index_writer.h"
+#include "search/spine_index_pages.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -26,9 +27,10 @@ const bool registered = RegisterCheck("search", [](const ProjectSettings& projec
         }
         try {
             FullTextIndex opened(index);
-            if (opened.Fingerprint() != FileFingerprint(spine)) {
+            if (opened.Fingerprint() != SpineIndexFingerprint(spine, project.LibraryFolder)) {
                 report.Problem(index + ": out of date, " + name +
-                               " has changed since it was built (folia-tool index rebuilds it)");
+                               " or its pages have changed since it was built (folia-tool index "
+                               "rebuilds it)");
             } else {
                 opened.Load(nullptr);
                 report.Info("Search index: " + index + ", " + std::to_string(opened.PageCount()) +

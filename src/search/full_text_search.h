@@ -37,8 +37,9 @@ struct SearchOptions {
 
 // What the component needs to build an index itself.
 struct IndexSource {
-    // The spine file; an index built from another version of it is out of date. Its
-    // fingerprint is taken by the loader (fingerprint, when given, is used instead).
+    // The spine file; an index built from another version of it or of its pages is out of
+    // date. The loader takes the fingerprint (IndexFingerprint) of the spine and of the pages
+    // source gives; fingerprint, when given, is used instead.
     std::string spineFilePath;
     std::string fingerprint;
     std::function<std::vector<IndexPage>()> pages;
@@ -115,6 +116,8 @@ class FullTextSearch {
     void RunLoader(std::string indexName, std::string libraryFolder, std::string cacheFolder,
                    IndexSource source);
     void Fail(const std::string& message);
+    void Ready(const std::string& path, std::unique_ptr<FullTextIndex> index,
+               std::vector<IndexWord> words);
 
     struct RecentSearch {
         std::string criteria;

@@ -36,6 +36,8 @@ class PageCharacters {
         if (!utf8_) return word_[static_cast<unsigned char>(s[i])];
         return IsWordAt(s, i);
     }
+    // Whether a character next to i stands alone as a word (no code page holds one).
+    bool CjkAround(std::string_view s, size_t i) const { return utf8_ && IsCjkAround(s, i); }
 
     std::string Upper(std::string_view text) const {
         std::string out(text);
@@ -289,9 +291,10 @@ class Highlighter {
                 size_t end = p + pat.size();
                 bool ok = acceptAll || mode_ == kMatchAnywhere;
                 if (!ok) {
-                    ok = p == 0 || !chars_.WordBefore(seg, p);
+                    ok = p == 0 || !chars_.WordBefore(seg, p) || chars_.CjkAround(seg, p);
                     if (ok && mode_ == kMatchWholeWord)
-                        ok = end == seg.size() || !chars_.WordAt(seg, end);
+                        ok = end == seg.size() || !chars_.WordAt(seg, end) ||
+                             chars_.CjkAround(seg, end);
                 }
                 if (ok) {
                     uint32_t seq = static_cast<uint32_t>(insertions_.size());
