@@ -27,16 +27,45 @@ std::string Hex(uint64_t value) {
     return buffer;
 }
 
+// The name, size and modification time of each file of a folder.
+std::string FilesSignature(const std::string& folder) {
+    std::string signature;
+    for (const auto& name : ListFiles(folder)) {
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::path(folder) / name;
+        const auto size = std::filesystem::file_size(file, ec);
+        const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+        signature += name + "\t" + std::to_string(size) + "\t" + std::to_string(time) + "\n";
+    }
+    return signature;
+}
+
 // Opens and loads the index at path when it exists, is sound and was built from the same
 // spine and pages; nullptr (with the reason logged) when it is not usable. An index that this
 // program did not write (the one shipped beside the publication) is checked table by table
 // first: a damaged database can bring the library down while it is read.
+// A check passed is remembered in checkedMarker (in the user cache) with the size and time of
+// every file of the index, so that it is made once per version of the index.
 std::unique_ptr<FullTextIndex> OpenUsableIndex(const std::string& path,
-                                               const std::string& fingerprint, bool shipped) {
+                                               const std::string& fingerprint,
+                                               const std::string& checkedMarker) {
     RecoverSearchIndex(path);
     if (!FolderExists(path)) return nullptr;
     try {
-        if (shipped) FullTextIndex::Check(path);
+        if (!checkedMarker.empty()) {
+            const std::string files = FilesSignature(path);
+            if (!FileExists(checkedMarker) || ffgetFileAsString(checkedMarker) != files) {
+                FullTextIndex::Check(path);
+                std::error_code ec;
+                std::filesystem::create_directories(
+                    std::filesystem::path(checkedMarker).parent_path(), ec);
+                try {
+                    WriteFileAtomically(checkedMarker, files);
+                } catch (const std::exception&) {
+                    // Not remembered: checked again next time.
+                }
+            }
+        }
         auto index = std::make_unique<FullTextIndex>(path);
         if (!fingerprint.empty() && index->Fingerprint() != fingerprint) {
             DebugLog("Search index: " + path + " is out of date");
@@ -133,7 +162,9 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
         for (bool shipped : {true, false}) {
             const std::string path =
                 SearchIndexPath(shipped ? libraryFolder : cacheFolder, indexName);
-            auto index = OpenUsableIndex(path, source.fingerprint, shipped);
+            auto index = OpenUsableIndex(
+                path, source.fingerprint,
+                shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string());
             if (!index) continue;
             std::vector<IndexWord> words;
             try {

@@ -73,6 +73,7 @@ TEST_F(SearchIndexLoadingTest, DamagedShippedIndexGivesWayToOneBuiltFromThePages
         SCOPED_TRACE(damage.file);
         fs::remove_all(cache_);
         Ship();
+        EXPECT_EQ(Load(), shipped_);  // checked once and remembered; a later damage is seen
         const std::string table = shipped_ + "/" + damage.file;
         ASSERT_TRUE(FileExists(table));
         const size_t size = fs::file_size(table);
