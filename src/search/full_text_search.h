@@ -76,8 +76,8 @@ class FullTextSearch {
     SearchOptions Options;
 
     // The index-loading operation: loads the index named indexName from libraryFolder in a
-    // background thread; when there is none there (or it is out of date), uses or builds one
-    // in cacheFolder from source. IndexLoaded is set when loading has ended, also on failure
+    // background thread; when there is none there (or it is out of date or damaged), uses or builds
+    // one in cacheFolder from source. IndexLoaded is set when loading has ended, also on failure
     // (IndexLoadState is then kIndexFailed and IndexError says why).
     void LoadIndex(const std::string& indexName, const std::string& libraryFolder,
                    const std::string& cacheFolder, IndexSource source);
