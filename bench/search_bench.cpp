@@ -225,6 +225,15 @@ int main(int argc, char** argv) {
         std::printf("index load failed: %s\n", search.IndexError().c_str());
         return 1;
     }
+    // The first load checks the index's tables (an index beside the publication is not this
+    // program's own); later loads of the same files skip the check.
+    {
+        FullTextSearch again;
+        start = Clock::now();
+        again.LoadIndex("ours", root.string(), (root / "cache").string(), {});
+        again.WaitForIndex();
+        std::printf("Loading it again (tables already checked): %.3f s\n", Seconds(start));
+    }
 
     // 2. Search plus results page.
     const std::vector<std::pair<std::string, WordMatch>> queries = {

@@ -4,6 +4,7 @@
 #include "search/full_text_index.h"
 #include "search/full_text_search.h"
 #include "search/search_index_writer.h"
+#include "search/spine_index_pages.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -12,35 +13,38 @@
 namespace folia::cli {
 namespace {
 
-const bool registered = RegisterCheck("search", [](const ProjectSettings& project,
-                                                   CheckReport& report) {
-    for (const auto& name : ListFiles(project.LibraryFolder)) {
-        if (!EqualsIgnoreCaseAscii(GetFileExtension(name), "ezs")) continue;
-        const std::string spine = JoinPath(project.LibraryFolder, name);
-        const std::string index = SearchIndexPath(project.LibraryFolder, GetBaseName(name));
-        if (!FolderExists(index)) {
-            report.Info("Search index: none for " + name +
-                        " (the reader builds one in the user cache; folia-tool index builds it "
-                        "beside the publication)");
-            continue;
-        }
-        try {
-            FullTextIndex opened(index);
-            if (opened.Fingerprint() != FileFingerprint(spine)) {
-                report.Problem(index + ": out of date, " + name +
-                               " has changed since it was built (folia-tool index rebuilds it)");
-            } else {
-                opened.Load(nullptr);
-                report.Info("Search index: " + index + ", " + std::to_string(opened.PageCount()) +
-                            " page(s)");
+const bool registered =
+    RegisterCheck("search", [](const ProjectSettings& project, CheckReport& report) {
+        for (const auto& name : ListFiles(project.LibraryFolder)) {
+            if (!EqualsIgnoreCaseAscii(GetFileExtension(name), "ezs")) continue;
+            const std::string spine = JoinPath(project.LibraryFolder, name);
+            const std::string index = SearchIndexPath(project.LibraryFolder, GetBaseName(name));
+            if (!FolderExists(index)) {
+                report.Info("Search index: none for " + name +
+                            " (the reader builds one in the user cache; folia-tool index builds it "
+                            "beside the publication)");
+                continue;
             }
-        } catch (const Error& e) {
-            report.Problem(e.what());
+            try {
+                FullTextIndex opened(index);
+                if (opened.Fingerprint() != SpineIndexFingerprint(spine, project.LibraryFolder)) {
+                    // Not a fault: the reader then builds its own in the user cache. Pages copied
+                    // without their modification times (a version control checkout) look changed.
+                    report.Info("Search index: " + index + " is out of date, " + name +
+                                " or its pages have changed since it was built (the reader builds "
+                                "one in the user cache; folia-tool index rebuilds it)");
+                } else {
+                    opened.Load(nullptr);
+                    report.Info("Search index: " + index + ", " +
+                                std::to_string(opened.PageCount()) + " page(s)");
+                }
+            } catch (const Error& e) {
+                report.Problem(e.what());
+            }
         }
-    }
-    if (!FileExists(JoinPath(project.ConfigFolder, "ezhstop.ezh")))
-        report.Info("Stop list: none (" + JoinPath(project.ConfigFolder, "ezhstop.ezh") + ")");
-});
+        if (!FileExists(JoinPath(project.ConfigFolder, "ezhstop.ezh")))
+            report.Info("Stop list: none (" + JoinPath(project.ConfigFolder, "ezhstop.ezh") + ")");
+    });
 
 }  // namespace
 }  // namespace folia::cli

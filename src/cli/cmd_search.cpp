@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/cli_registry.h"
+#include "cli/progress_bar.h"
 #include "search/full_text_results_page.h"
 #include "search/full_text_search.h"
 #include "search/spine_index_pages.h"
@@ -50,6 +51,8 @@ std::string DefaultSpine(const ProjectSettings& project) {
     return spines.front();
 }
 
+// Builds the index of one spine. Pages that cannot be indexed are named on standard error and
+// make the result 1; the index then holds the other pages.
 int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
                const std::string& outFolder, ConsoleUserInterface& ui) {
     ezSpine spine;
@@ -61,21 +64,20 @@ int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
     }
     SpineIndexPages pages = IndexPagesOfSpine(spine, project.LibraryFolder);
     for (const auto& problem : pages.problems)
-        std::cerr << spine.FileName() << ": " << problem << "\n";
+        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
     const std::string target = SearchIndexPath(
         outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spine.FileName()));
-    ui.ShowProgress("Indexing " + spine.FileName());
-    IndexBuildResult result =
-        BuildSearchIndex(target, pages.pages, ReadIndexPage, FileFingerprint(spinePath),
-                         [&ui](size_t done, size_t total) {
-                             ui.SetProgress(static_cast<double>(done) / total,
-                                            std::to_string(done) + "/" + std::to_string(total));
-                         });
-    ui.HideProgress();
-    for (const auto& problem : result.problems) std::cerr << "Skipped: " << problem << "\n";
+    const std::string label = "Indexing " + spine.FileName();
+    ProgressBar bar;
+    IndexBuildResult result = BuildSearchIndex(
+        target, pages.pages, ReadIndexPage, IndexFingerprint(spinePath, pages.pages),
+        [&](size_t done, size_t total) { bar.Update(label, done, total); });
+    bar.Finish();
+    for (const auto& problem : result.problems)
+        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
     std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spine.FileName() << " into "
               << target << "\n";
-    return 0;
+    return pages.problems.empty() && result.problems.empty() ? 0 : 1;
 }
 
 const bool indexRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {

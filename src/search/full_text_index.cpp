@@ -73,8 +73,20 @@ FullTextIndex::FullTextIndex(const std::string& path) : path_(path) {
     }
 }
 
+void FullTextIndex::Check(const std::string& path) {
+    try {
+        Xapian::Database::check(path, 0, nullptr);
+    } catch (const Xapian::Error& e) {
+        throw Error("The search index " + path + " is damaged: " + e.get_description());
+    }
+}
+
 std::string FullTextIndex::Fingerprint() const {
-    return db_->get_metadata(kIndexFingerprintKey);
+    try {
+        return db_->get_metadata(kIndexFingerprintKey);
+    } catch (const Xapian::Error& e) {
+        throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
+    }
 }
 
 bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress,
@@ -176,16 +188,16 @@ std::vector<FullTextIndex::Expansion> FullTextIndex::Expand(const std::string& w
 std::vector<FullTextIndex::PagePosition> FullTextIndex::Positions(
     const std::vector<Expansion>& expansions, const std::vector<uint8_t>& wanted) const {
     std::vector<PagePosition> positions;
-    for (const Expansion& e : expansions) {
-        const std::string& term = words_[e.term];
-        for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
-            const uint32_t page = *it;
-            if (!wanted[page]) continue;
-            for (auto p = it.positionlist_begin(); p != it.positionlist_end(); ++p)
-                positions.push_back({page, *p});
+    std::vector<uint8_t> matching(words_.size(), 0);
+    for (const Expansion& e : expansions) matching[e.term] = 1;
+    for (uint32_t page = 1; page < wanted.size(); ++page) {
+        if (!wanted[page]) continue;
+        std::span<const uint32_t> words = sequences_.Page(page);
+        for (uint32_t i = 0; i < words.size(); ++i) {
+            if (words[i] != PageWordSequences::kNoWord && matching[words[i]])
+                positions.push_back({page, i + 1});
         }
     }
-    if (expansions.size() > 1) std::sort(positions.begin(), positions.end());
     return positions;
 }
 
@@ -347,6 +359,18 @@ std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& 
                                                  const std::vector<uint32_t>* restrictTo,
                                                  const std::atomic<bool>* cancel,
                                                  std::vector<std::string>* cutWords) const {
+    try {
+        return EvaluateTerms(terms, match, ignoreCase, restrictTo, cancel, cutWords);
+    } catch (const Xapian::Error& e) {
+        throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
+    }
+}
+
+std::vector<PageMatches> FullTextIndex::EvaluateTerms(const std::vector<SearchTerm>& terms,
+                                                      WordMatch match, bool ignoreCase,
+                                                      const std::vector<uint32_t>* restrictTo,
+                                                      const std::atomic<bool>* cancel,
+                                                      std::vector<std::string>* cutWords) const {
     // Terms to operands; a term without any word (punctuation only) is left out.
     std::vector<Operand> operands;
     for (const SearchTerm& term : terms) {

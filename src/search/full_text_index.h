@@ -51,8 +51,14 @@ class FullTextIndex {
     explicit FullTextIndex(const std::string& path);
     ~FullTextIndex();
 
-    // Reads the word list (every term, in index order) and the page records. progress gets
-    // fractions from 0 to 1. False when cancelled.
+    // Checks every table of the database at path before it is opened (for an index that this
+    // program did not write); throws folia::Error naming it when it is damaged.
+    static void Check(const std::string& path);
+
+    // Reads the word list (every term, in index order), the page records and the word
+    // sequences. progress gets fractions from 0 to 1. False when cancelled. Throws folia::Error
+    // naming the index (or its word sequence file) when it cannot be read. Every method reports
+    // the library's errors as folia::Error.
     bool Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress = {},
               const std::atomic<bool>* cancel = nullptr);
 
@@ -92,6 +98,10 @@ class FullTextIndex {
         auto operator<=>(const PagePosition&) const = default;
     };
 
+    std::vector<PageMatches> EvaluateTerms(const std::vector<SearchTerm>& terms, WordMatch match,
+                                           bool ignoreCase, const std::vector<uint32_t>* restrictTo,
+                                           const std::atomic<bool>* cancel,
+                                           std::vector<std::string>* cutWords) const;
     // Sets cut when more than kMaxWordsPerTerm words match.
     std::vector<Expansion> Expand(const std::string& word, WordMatch match, bool ignoreCase,
                                   bool& cut) const;
@@ -99,7 +109,7 @@ class FullTextIndex {
     bool CountOperand(const Operand& operand, std::vector<uint32_t>& count,
                       const std::atomic<bool>* cancel) const;
     // The positions of the expanded words on the pages marked in wanted, by page and position,
-    // from the index's position lists.
+    // from the pages' word sequences.
     std::vector<PagePosition> Positions(const std::vector<Expansion>& expansions,
                                         const std::vector<uint8_t>& wanted) const;
     // Where the operand's occurrences start on the pages marked in wanted.
@@ -114,7 +124,7 @@ class FullTextIndex {
     std::vector<std::string> folded_;  // upper case of each word
     std::vector<uint32_t> byFolded_;   // word indexes ordered by upper case
     std::vector<PageRecord> records_;
-    PageWordSequences sequences_;  // when present, positions come from here
+    PageWordSequences sequences_;  // the words of each page in order
 };
 
 }  // namespace folia

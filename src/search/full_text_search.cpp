@@ -46,12 +46,54 @@ std::string Hex(uint64_t value) {
     return buffer;
 }
 
-bool IndexUsable(const std::string& path, const std::string& fingerprint) {
-    if (!FolderExists(path)) return false;
+// The name, size and modification time of each file of a folder.
+std::string FilesSignature(const std::string& folder) {
+    std::string signature;
+    for (const auto& name : ListFiles(folder)) {
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::path(folder) / name;
+        const auto size = std::filesystem::file_size(file, ec);
+        const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+        signature += name + "\t" + std::to_string(size) + "\t" + std::to_string(time) + "\n";
+    }
+    return signature;
+}
+
+// Opens and loads the index at path when it exists, is sound and was built from the same
+// spine and pages; nullptr (with the reason logged) when it is not usable. An index that this
+// program did not write (the one shipped beside the publication) is checked table by table
+// first: a damaged database can bring the library down while it is read.
+// A check passed is remembered in checkedMarker (in the user cache) with the size and time of
+// every file of the index, so that it is made once per version of the index.
+std::unique_ptr<FullTextIndex> OpenUsableIndex(const std::string& path,
+                                               const std::string& fingerprint,
+                                               const std::string& checkedMarker) {
+    RecoverSearchIndex(path);
+    if (!FolderExists(path)) return nullptr;
     try {
-        return fingerprint.empty() || FullTextIndex(path).Fingerprint() == fingerprint;
-    } catch (const Error&) {
-        return false;
+        if (!checkedMarker.empty()) {
+            const std::string files = FilesSignature(path);
+            if (!FileExists(checkedMarker) || ffgetFileAsString(checkedMarker) != files) {
+                FullTextIndex::Check(path);
+                std::error_code ec;
+                std::filesystem::create_directories(
+                    std::filesystem::path(checkedMarker).parent_path(), ec);
+                try {
+                    WriteFileAtomically(checkedMarker, files);
+                } catch (const std::exception&) {
+                    // Not remembered: checked again next time.
+                }
+            }
+        }
+        auto index = std::make_unique<FullTextIndex>(path);
+        if (!fingerprint.empty() && index->Fingerprint() != fingerprint) {
+            DebugLog("Search index: " + path + " is out of date");
+            return nullptr;
+        }
+        return index;
+    } catch (const Error& e) {
+        DebugLog(std::string("Search index: ") + e.what());
+        return nullptr;
     }
 }
 
@@ -119,61 +161,95 @@ void FullTextSearch::Fail(const std::string& message) {
 void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
                                std::string cacheFolder, IndexSource source) {
     try {
-        if (source.fingerprint.empty() && !source.spineFilePath.empty())
-            source.fingerprint = FileFingerprint(source.spineFilePath);
-        std::string path = SearchIndexPath(libraryFolder, indexName);
-        double loadStart = 0;
-        if (!IndexUsable(path, source.fingerprint)) {
-            path = SearchIndexPath(cacheFolder, indexName);
-            if (!IndexUsable(path, source.fingerprint)) {
-                if (!source.pages || !source.reader) {
-                    Fail("There is no search index " + SearchIndexPath(libraryFolder, indexName));
-                    return;
-                }
-                IndexLoadState = kIndexBuilding;
-                std::error_code ec;
-                std::filesystem::create_directories(cacheFolder, ec);
-                std::vector<IndexPage> pages = source.pages();
-                IndexBuildResult built = BuildSearchIndex(
-                    path, pages, source.reader, source.fingerprint,
-                    [this](size_t done, size_t total) {
-                        IndexLoadPercent =
-                            static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
-                    },
-                    &cancel_);
-                for (const auto& problem : built.problems) DebugLog("Search index: " + problem);
-                if (built.cancelled) {
-                    Fail("Building the search index " + path + " was stopped");
-                    return;
-                }
-                loadStart = 90;
-                IndexLoadState = kIndexLoading;
+        std::vector<IndexPage> pages;
+        bool havePages = false;
+        if (source.fingerprint.empty() && !source.spineFilePath.empty()) {
+            if (source.pages) {
+                pages = source.pages();
+                havePages = true;
             }
+            source.fingerprint = IndexFingerprint(source.spineFilePath, pages);
         }
-        auto index = std::make_unique<FullTextIndex>(path);
-        std::vector<IndexWord> words;
-        bool done = index->Load(
-            &words,
-            [this, loadStart](double f) {
-                IndexLoadPercent = static_cast<int16_t>(loadStart + (100 - loadStart) * f);
+        auto progressFrom = [this](double start) {
+            return [this, start](double f) {
+                IndexLoadPercent = static_cast<int16_t>(start + (100 - start) * f);
+            };
+        };
+        // The index beside the publication, then the per-user one; one that cannot be read
+        // gives way to the next.
+        std::string rejected;
+        for (bool shipped : {true, false}) {
+            const std::string path =
+                SearchIndexPath(shipped ? libraryFolder : cacheFolder, indexName);
+            auto index = OpenUsableIndex(
+                path, source.fingerprint,
+                shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string());
+            if (!index) continue;
+            std::vector<IndexWord> words;
+            try {
+                if (!index->Load(&words, progressFrom(0), &cancel_)) {
+                    Fail("Loading the search index " + path + " was stopped");
+                    return;
+                }
+            } catch (const Error& e) {
+                DebugLog(std::string("Search index: ") + e.what());
+                rejected = e.what();
+                IndexLoadPercent = 0;
+                continue;
+            }
+            Ready(path, std::move(index), std::move(words));
+            return;
+        }
+
+        const std::string path = SearchIndexPath(cacheFolder, indexName);
+        if (!source.pages || !source.reader) {
+            Fail(rejected.empty()
+                     ? "There is no search index " + SearchIndexPath(libraryFolder, indexName)
+                     : rejected);
+            return;
+        }
+        IndexLoadState = kIndexBuilding;
+        std::error_code ec;
+        std::filesystem::create_directories(cacheFolder, ec);
+        if (!havePages) pages = source.pages();
+        IndexBuildResult built = BuildSearchIndex(
+            path, pages, source.reader, source.fingerprint,
+            [this](size_t done, size_t total) {
+                IndexLoadPercent = static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
             },
             &cancel_);
-        if (!done) {
+        for (const auto& problem : built.problems) DebugLog("Search index: " + problem);
+        if (built.cancelled) {
+            Fail("Building the search index " + path + " was stopped");
+            return;
+        }
+        IndexLoadState = kIndexLoading;
+        auto index = std::make_unique<FullTextIndex>(path);
+        std::vector<IndexWord> words;
+        if (!index->Load(&words, progressFrom(90), &cancel_)) {
             Fail("Loading the search index " + path + " was stopped");
             return;
         }
-        {
-            std::lock_guard lock(mutex_);
-            indexPath_ = path;
-        }
-        IndexWords = std::move(words);
-        index_ = std::move(index);
-        IndexLoadPercent = 100;
-        IndexLoadState = kIndexReady;
-        IndexLoaded.store(true, std::memory_order_release);
+        Ready(path, std::move(index), std::move(words));
     } catch (const std::exception& e) {
         Fail(e.what());
+    } catch (...) {
+        // Nothing may leave the loader thread: that would end the program.
+        Fail("The search index " + indexName + " cannot be loaded (unknown error)");
     }
+}
+
+void FullTextSearch::Ready(const std::string& path, std::unique_ptr<FullTextIndex> index,
+                           std::vector<IndexWord> words) {
+    {
+        std::lock_guard lock(mutex_);
+        indexPath_ = path;
+    }
+    IndexWords = std::move(words);
+    index_ = std::move(index);
+    IndexLoadPercent = 100;
+    IndexLoadState = kIndexReady;
+    IndexLoaded.store(true, std::memory_order_release);
 }
 
 void FullTextSearch::WaitForIndex() {

@@ -37,8 +37,9 @@ struct SearchOptions {
 
 // What the component needs to build an index itself.
 struct IndexSource {
-    // The spine file; an index built from another version of it is out of date. Its
-    // fingerprint is taken by the loader (fingerprint, when given, is used instead).
+    // The spine file; an index built from another version of it or of its pages is out of
+    // date. The loader takes the fingerprint (IndexFingerprint) of the spine and of the pages
+    // source gives; fingerprint, when given, is used instead.
     std::string spineFilePath;
     std::string fingerprint;
     std::function<std::vector<IndexPage>()> pages;
@@ -83,8 +84,8 @@ class FullTextSearch {
     SearchOptions Options;
 
     // The index-loading operation: loads the index named indexName from libraryFolder in a
-    // background thread; when there is none there (or it is out of date), uses or builds one
-    // in cacheFolder from source. IndexLoaded is set when loading has ended, also on failure
+    // background thread; when there is none there (or it is out of date or damaged), uses or builds
+    // one in cacheFolder from source. IndexLoaded is set when loading has ended, also on failure
     // (IndexLoadState is then kIndexFailed and IndexError says why).
     void LoadIndex(const std::string& indexName, const std::string& libraryFolder,
                    const std::string& cacheFolder, IndexSource source);
@@ -131,6 +132,8 @@ class FullTextSearch {
     void RunLoader(std::string indexName, std::string libraryFolder, std::string cacheFolder,
                    IndexSource source);
     void Fail(const std::string& message);
+    void Ready(const std::string& path, std::unique_ptr<FullTextIndex> index,
+               std::vector<IndexWord> words);
 
     struct RecentSearch {
         std::string criteria;

@@ -2,6 +2,7 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "search/word_characters.h"
@@ -11,7 +12,8 @@ namespace folia {
 namespace {
 
 struct Extraction {
-    PageText page;
+    PageWordSink onWord = nullptr;
+    void* context = nullptr;
     std::string pending;  // text since the last tag
     int skipDepth = 0;    // inside script, style, title or textarea
     bool inTitle = false;
@@ -28,7 +30,7 @@ bool IsSkipped(const xmlChar* name, bool& isTitle) {
 
 void Flush(Extraction& x) {
     if (x.pending.empty()) return;
-    for (std::string_view w : SplitWords(x.pending)) x.page.words.emplace_back(w);
+    ForEachWord(x.pending, [&x](std::string_view w) { x.onWord(x.context, w); });
     x.pending.clear();
 }
 
@@ -81,9 +83,13 @@ std::string CollapseBlanks(const std::string& text) {
 
 }  // namespace
 
-PageText ExtractPageText(const std::string& pageBytes) {
-    std::string utf8 = PageTextToUtf8(pageBytes);
+std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context) {
+    std::string converted;
+    if (!IsValidUtf8(pageBytes)) converted = CodePageToUtf8(pageBytes);
+    const std::string& utf8 = converted.empty() ? pageBytes : converted;
     Extraction x;
+    x.onWord = onWord;
+    x.context = context;
     htmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.startElement = OnStart;
@@ -95,11 +101,29 @@ PageText ExtractPageText(const std::string& pageBytes) {
     if (!ctxt) return {};
     htmlCtxtUseOptions(ctxt, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
                                  HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOIMPLIED);
-    htmlParseChunk(ctxt, utf8.data(), static_cast<int>(utf8.size()), 1);
+    // Pieces of 64 KiB keep the parser's buffer small for a large page.
+    constexpr size_t kPiece = 64 * 1024;
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kPiece, utf8.size() - at);
+        const bool last = at + n == utf8.size();
+        htmlParseChunk(ctxt, utf8.data() + at, static_cast<int>(n), last ? 1 : 0);
+        at += n;
+    } while (at < utf8.size());
     htmlFreeParserCtxt(ctxt);
     Flush(x);
-    x.page.title = CollapseBlanks(x.title);
-    return std::move(x.page);
+    return CollapseBlanks(x.title);
+}
+
+PageText ExtractPageText(const std::string& pageBytes) {
+    PageText page;
+    page.title = ExtractPageWords(
+        pageBytes,
+        [](void* context, std::string_view word) {
+            static_cast<std::vector<std::string>*>(context)->emplace_back(word);
+        },
+        &page.words);
+    return page;
 }
 
 }  // namespace folia

@@ -4,6 +4,7 @@
 // are not marked in a shown page either), and a word never runs across a tag.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folia {
@@ -16,5 +17,11 @@ struct PageText {
 // Parses page bytes (UTF-8, or the project's code page when they are not valid UTF-8) with
 // the libxml2 HTML parser, without network access.
 PageText ExtractPageText(const std::string& pageBytes);
+
+// The same, handing each word to onWord as soon as it is found (the view lives only during
+// the call) instead of collecting them; the page is fed to the parser in pieces. Returns the
+// title.
+using PageWordSink = void (*)(void* context, std::string_view word);
+std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context);
 
 }  // namespace folia

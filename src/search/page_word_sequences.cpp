@@ -1,32 +1,72 @@
 #include "search/page_word_sequences.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "spine/page_cipher.h"
 #include "support/error.h"
+#include "support/files.h"
 
 namespace folia {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'O', 'L', 'W', 'S', 'E', 'Q', '1'};
+constexpr size_t kHeaderSize = sizeof kMagic + 2 * sizeof(uint64_t);
+
+// The file's bytes; an enciphered file is deciphered through a private temporary copy.
+std::string ReadSequenceFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw Error("The word sequence file " + path + " does not exist");
+    PageCipherState state = GetPageCipherState(path);
+    if (state == PageCipherState::OtherKey)
+        throw Error("The word sequence file " + path + " is enciphered with another key");
+    std::string source = path;
+    std::string copy;
+    if (state == PageCipherState::Enciphered) {
+        copy = GetTempFileName("folia-words");
+        if (copy.empty()) throw Error("No temporary file for deciphering " + path);
+        try {
+            DecipherCopy(path, copy);
+        } catch (...) {
+            ::unlink(copy.c_str());
+            throw;
+        }
+        source = copy;
+    }
+    std::ifstream in(source, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool failed = in.bad();
+    if (!copy.empty()) ::unlink(copy.c_str());
+    if (failed) throw Error("The word sequence file " + path + " cannot be read");
+    return bytes;
+}
 
 }  // namespace
 
-void PageWordSequences::AddPage(const std::vector<std::string>& words, size_t longestWord) {
-    for (const std::string& word : words) {
-        if (word.size() > longestWord) {
-            sequence_.push_back(kNoWord);
-            continue;
-        }
-        auto [it, added] = ids_.try_emplace(word, static_cast<uint32_t>(words_.size()));
-        if (added) words_.push_back(&it->first);
-        sequence_.push_back(it->second);
+void PageWordSequences::AddWord(std::string_view word, size_t longestWord) {
+    if (word.size() > longestWord) {
+        sequence_.push_back(kNoWord);
+        return;
     }
-    offsets_.push_back(sequence_.size());
+    auto it = ids_.find(word);
+    if (it == ids_.end()) {
+        it = ids_.emplace(std::string(word), static_cast<uint32_t>(words_.size())).first;
+        words_.push_back(&it->first);
+    }
+    sequence_.push_back(it->second);
 }
 
-void PageWordSequences::Write(const std::string& path) {
+void PageWordSequences::AddPage(const std::vector<std::string>& words, size_t longestWord) {
+    for (const std::string& word : words) AddWord(word, longestWord);
+    EndPage();
+}
+
+void PageWordSequences::Write(const std::string& path, const PageCipherKey* key) {
     std::vector<uint32_t> order(words_.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
@@ -47,34 +87,51 @@ void PageWordSequences::Write(const std::string& path) {
               static_cast<std::streamsize>(sequence_.size() * sizeof(uint32_t)));
     out.close();
     if (!out) throw Error("The word sequence file " + path + " cannot be written");
+    if (key) Encipher(path, *key);
 }
 
-bool PageWordSequences::Read(const std::string& path, size_t pageCount, size_t wordCount) {
-    offsets_.clear();
+void PageWordSequences::Read(const std::string& path, size_t pageCount, size_t wordCount) {
+    offsets_.assign(1, 0);
     sequence_.clear();
-    std::ifstream in(path, std::ios::binary);
-    char magic[sizeof kMagic];
+    loaded_ = false;
+    Parse(path, ReadSequenceFile(path), pageCount, wordCount);
+    loaded_ = true;
+}
+
+// Every count of the header is checked against the file's length before anything is sized from
+// it, so a damaged number is refused at once instead of asking for gigabytes.
+void PageWordSequences::Parse(const std::string& path, const std::string& bytes, size_t pageCount,
+                              size_t wordCount) {
+    auto damaged = [&path](const std::string& why) {
+        return Error("The word sequence file " + path + " is damaged: " + why);
+    };
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        throw damaged("it does not start with a word sequence header");
     uint64_t pages = 0, words = 0;
-    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
-        !in.read(reinterpret_cast<char*>(&pages), sizeof pages) ||
-        !in.read(reinterpret_cast<char*>(&words), sizeof words) || pages != pageCount ||
-        words != wordCount)
-        return false;
+    std::memcpy(&pages, bytes.data() + sizeof kMagic, sizeof pages);
+    std::memcpy(&words, bytes.data() + sizeof kMagic + sizeof pages, sizeof words);
+    if (pages != pageCount || words != wordCount)
+        throw damaged("it holds " + std::to_string(pages) + " page(s) and " +
+                      std::to_string(words) + " word(s), the index " + std::to_string(pageCount) +
+                      " and " + std::to_string(wordCount));
+    const size_t rest = bytes.size() - kHeaderSize;
+    if (pages >= rest / sizeof(uint64_t))
+        throw damaged("the page offsets run past the end of the file");
+    const size_t offsetBytes = (pages + 1) * sizeof(uint64_t);
     std::vector<uint64_t> offsets(pages + 1);
-    if (!in.read(reinterpret_cast<char*>(offsets.data()),
-                 static_cast<std::streamsize>(offsets.size() * sizeof(uint64_t))) ||
-        offsets[0] != 0 || !std::is_sorted(offsets.begin(), offsets.end()))
-        return false;
+    std::memcpy(offsets.data(), bytes.data() + kHeaderSize, offsetBytes);
+    if (offsets[0] != 0 || !std::is_sorted(offsets.begin(), offsets.end()))
+        throw damaged("the page offsets are out of order");
+    const size_t sequenceBytes = rest - offsetBytes;
+    if (sequenceBytes % sizeof(uint32_t) != 0 || offsets.back() != sequenceBytes / sizeof(uint32_t))
+        throw damaged("its length does not match its page offsets");
     std::vector<uint32_t> sequence(offsets.back());
-    if (!in.read(reinterpret_cast<char*>(sequence.data()),
-                 static_cast<std::streamsize>(sequence.size() * sizeof(uint32_t))))
-        return false;
+    std::memcpy(sequence.data(), bytes.data() + kHeaderSize + offsetBytes, sequenceBytes);
     for (uint32_t id : sequence) {
-        if (id != kNoWord && id >= wordCount) return false;
+        if (id != kNoWord && id >= wordCount) throw damaged("a word number is out of range");
     }
     offsets_ = std::move(offsets);
     sequence_ = std::move(sequence);
-    return true;
 }
 
 }  // namespace folia

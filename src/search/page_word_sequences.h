@@ -1,15 +1,20 @@
 #pragma once
 // The words of every page in order, as numbers into the index's sorted word list. Kept in a file
-// beside the Xapian tables, so that phrases and NEAR are checked by scanning pages in memory
-// instead of looking up a position list per page and word.
+// beside the Xapian tables, so that phrases and NEAR are checked by scanning pages in memory; the
+// Xapian tables hold no positions. For a publication whose pages are enciphered, the file is
+// enciphered with the page cipher, so that the text of its pages cannot be read back from it.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace folia {
+
+struct PageCipherKey;
 
 class PageWordSequences {
   public:
@@ -18,27 +23,39 @@ class PageWordSequences {
     // The file's name inside the database folder.
     static constexpr const char* kFileName = "folia-words.bin";
 
-    // Building: adds the next page's words.
+    // Building: the words of the next page, one by one, then EndPage.
+    void AddWord(std::string_view word, size_t longestWord);
+    void EndPage() { offsets_.push_back(sequence_.size()); }
     void AddPage(const std::vector<std::string>& words, size_t longestWord);
     size_t DistinctWords() const { return words_.size(); }
-    // Numbers the words by their sorted order (the index's term order) and writes the file.
-    // Throws folia::Error naming the file when it cannot be written.
-    void Write(const std::string& path);
+    // Numbers the words by their sorted order (the index's term order) and writes the file,
+    // enciphered with key when one is given. Throws folia::Error naming the file when it cannot
+    // be written.
+    void Write(const std::string& path, const PageCipherKey* key = nullptr);
 
-    // Reading: false when the file is missing or does not fit an index of that many pages
-    // and words (the caller then uses the index's own positions).
-    bool Read(const std::string& path, size_t pageCount, size_t wordCount);
-    bool Loaded() const { return !offsets_.empty(); }
-    // The word numbers of page n (from 1); position p of the index is element p - 1.
+    // Reading: an enciphered file is deciphered with the reader's key. Throws folia::Error
+    // naming the file when it is missing, damaged, enciphered with another key, or does not fit
+    // an index of that many pages and words.
+    void Read(const std::string& path, size_t pageCount, size_t wordCount);
+    bool Loaded() const { return loaded_; }
+    // The word numbers of page n (from 1); position p of the page is element p - 1.
     std::span<const uint32_t> Page(uint32_t page) const {
         return {sequence_.data() + offsets_[page - 1], sequence_.data() + offsets_[page]};
     }
 
   private:
-    std::unordered_map<std::string, uint32_t> ids_;
+    void Parse(const std::string& path, const std::string& bytes, size_t pageCount,
+               size_t wordCount);
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> ids_;
     std::vector<const std::string*> words_;  // by first use
     std::vector<uint32_t> sequence_;
     std::vector<uint64_t> offsets_{0};
+    bool loaded_ = false;
 };
 
 }  // namespace folia

@@ -1,11 +1,14 @@
 #include "search/search_index_writer.h"
 
+#include <sys/stat.h>
 #include <xapian.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "search/page_text.h"
 #include "search/page_word_sequences.h"
+#include "spine/page_cipher.h"
 #include "support/error.h"
 #include "support/files.h"
 
@@ -19,6 +22,43 @@ std::string OneLine(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     return text;
+}
+
+struct Fnv1a {
+    uint64_t h = 1469598103934665603ull;
+    void Add(std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    }
+    void Add(int64_t value) { Add(std::string_view(reinterpret_cast<const char*>(&value), 8)); }
+};
+
+std::string Hex(uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+// Takes the words of a page into its document (a count per word, no positions) and into the
+// word sequences.
+struct PageSink {
+    Xapian::Document* doc;
+    PageWordSequences* sequences;
+    std::string term;
+    static void Add(void* context, std::string_view word) {
+        auto& sink = *static_cast<PageSink*>(context);
+        if (word.size() <= kLongestIndexedWord) {
+            sink.term.assign(word);
+            sink.doc->add_term(sink.term);
+        }
+        sink.sequences->AddWord(word, kLongestIndexedWord);
+    }
+};
+
+std::string AsidePath(const std::string& databasePath) {
+    return databasePath + ".old";
 }
 
 }  // namespace
@@ -38,41 +78,69 @@ std::string ReadPlainPage(const IndexPage& page) {
     return ffgetFileAsString(page.pagePath);
 }
 
+std::string IndexFingerprint(const std::string& spineFilePath,
+                             const std::vector<IndexPage>& pages) {
+    Fnv1a spine, files;
+    spine.Add(FileExists(spineFilePath) ? ffgetFileAsString(spineFilePath) : std::string());
+    for (const IndexPage& page : pages) {
+        struct stat st {};
+        const bool found = ::stat(page.pagePath.c_str(), &st) == 0;
+        files.Add(page.address);
+        files.Add(std::string_view("\0", 1));
+        files.Add(found ? static_cast<int64_t>(st.st_size) : -1);
+        files.Add(found ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                        : -1);
+    }
+    return Hex(spine.h) + "-" + Hex(files.h);
+}
+
+void RecoverSearchIndex(const std::string& databasePath) {
+    const std::string aside = AsidePath(databasePath);
+    std::error_code ec;
+    if (!fs::exists(aside, ec)) return;
+    if (fs::exists(databasePath, ec))
+        fs::remove_all(aside, ec);
+    else
+        fs::rename(aside, databasePath, ec);
+}
+
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
                                   const std::string& fingerprint, const IndexProgress& progress,
                                   const std::atomic<bool>* cancel) {
     IndexBuildResult result;
     const std::string building = databasePath + ".new";
+    const std::string aside = AsidePath(databasePath);
     std::error_code ec;
+    RecoverSearchIndex(databasePath);
     fs::remove_all(building, ec);
+    bool enciphered = false;
     try {
         Xapian::WritableDatabase db(building, Xapian::DB_CREATE_OR_OVERWRITE);
         PageWordSequences sequences;
+        // One document and one term buffer serve every page.
+        Xapian::Document doc;
+        PageSink sink{nullptr, &sequences, {}};
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
                 break;
             }
             const IndexPage& page = pages[i];
-            PageText text;
+            std::string bytes;
             try {
-                text = ExtractPageText(reader(page));
+                bytes = reader(page);
             } catch (const std::exception& e) {
                 result.problems.push_back(e.what());
                 if (progress) progress(i + 1, pages.size());
                 continue;
             }
-            Xapian::Document doc;
-            Xapian::termpos position = 0;
-            for (const std::string& word : text.words) {
-                ++position;
-                if (word.size() > kLongestIndexedWord) continue;
-                doc.add_posting(word, position);
-            }
-            sequences.AddPage(text.words, kLongestIndexedWord);
-            doc.set_data(EncodeRecordData(page.address,
-                                          text.title.empty() ? page.title : text.title,
+            enciphered = enciphered || page.enciphered;
+            doc.clear_terms();
+            sink.doc = &doc;
+            const std::string title = ExtractPageWords(bytes, PageSink::Add, &sink);
+            sequences.EndPage();
+            doc.set_data(EncodeRecordData(page.address, title.empty() ? page.title : title,
                                           page.spineFile, page.leafReference));
             db.add_document(doc);
             ++result.pagesIndexed;
@@ -83,24 +151,34 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             fs::remove_all(building, ec);
             return result;
         }
-        db.set_metadata(kIndexFormatKey, "1");
+        db.set_metadata(kIndexFormatKey, kIndexFormat);
         db.set_metadata(kIndexFingerprintKey, fingerprint);
         db.set_metadata(kIndexTermCountKey, std::to_string(sequences.DistinctWords()));
         db.commit();
         db.close();
-        sequences.Write(JoinPath(building, PageWordSequences::kFileName));
+        const PageCipherKey key = enciphered ? PageCipherKey::FromSettings() : PageCipherKey{};
+        sequences.Write(JoinPath(building, PageWordSequences::kFileName),
+                        enciphered ? &key : nullptr);
     } catch (const Xapian::Error& e) {
         fs::remove_all(building, ec);
         throw Error("The search index " + databasePath +
                     " cannot be written: " + e.get_description());
-    }
-    fs::remove_all(databasePath, ec);
-    fs::rename(building, databasePath, ec);
-    if (ec) {
+    } catch (...) {
         fs::remove_all(building, ec);
-        throw Error("The search index " + databasePath +
-                    " cannot be put in place: " + ec.message());
+        throw;
     }
+    // Old aside, new in, old removed: at every moment one complete index is at databasePath or
+    // aside, where RecoverSearchIndex finds it.
+    const bool hadOld = fs::exists(databasePath, ec);
+    if (hadOld) fs::rename(databasePath, aside, ec);
+    if (!ec) fs::rename(building, databasePath, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        if (hadOld && !fs::exists(databasePath, ec)) fs::rename(aside, databasePath, ec);
+        fs::remove_all(building, ec);
+        throw Error("The search index " + databasePath + " cannot be put in place: " + why);
+    }
+    fs::remove_all(aside, ec);
     return result;
 }
 

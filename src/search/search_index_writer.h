@@ -1,7 +1,7 @@
 #pragma once
 // Builds the full-text index of one spine: a Xapian database with one document per distinct
-// page in reading order, holding the page's words with their positions and the data of its
-// result record.
+// page in reading order, holding the page's words with their counts (no positions) and the data
+// of its result record, and beside it the words of each page in order (page_word_sequences.h).
 
 #include <atomic>
 #include <functional>
@@ -34,14 +34,26 @@ struct IndexBuildResult {
 // The database folder of an index: folder + "/" + index name + ".fts".
 std::string SearchIndexPath(const std::string& folder, const std::string& indexName);
 
-// Builds the database in a new folder beside databasePath and puts it in place when done, so
-// a reader never sees half an index. Unreadable pages are reported and skipped. Throws
-// folia::Error naming the database when it cannot be written.
+// What decides that an index is out of date: the content of the spine file and, for each page,
+// its address, the size and the modification time of its file.
+std::string IndexFingerprint(const std::string& spineFilePath, const std::vector<IndexPage>& pages);
+
+// Builds the database in a new folder beside databasePath (databasePath + ".new") and puts it in
+// place when done: the old index is renamed aside (databasePath + ".old"), the new one renamed
+// in, then the old one removed, so a reader never sees half an index and a killed build never
+// leaves none. Unreadable pages are reported and skipped. When any page is enciphered, the word
+// sequences are enciphered with the reader's cipher key. Throws folia::Error naming the
+// database when it cannot be written.
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
                                   const std::string& fingerprint,
                                   const IndexProgress& progress = {},
                                   const std::atomic<bool>* cancel = nullptr);
+
+// Puts right what a killed build left at databasePath: an index set aside and not replaced is
+// put back; one set aside beside its replacement is removed. Errors are ignored (the folder may
+// be read-only).
+void RecoverSearchIndex(const std::string& databasePath);
 
 // Reads a page file from disk as it is (for pages that are not enciphered).
 std::string ReadPlainPage(const IndexPage& page);
@@ -50,6 +62,7 @@ std::string ReadPlainPage(const IndexPage& page);
 inline constexpr const char* kIndexFingerprintKey = "folia.fingerprint";
 inline constexpr const char* kIndexTermCountKey = "folia.termcount";
 inline constexpr const char* kIndexFormatKey = "folia.format";
+inline constexpr const char* kIndexFormat = "2";
 // The longest word the index keeps (Xapian's term limit, in bytes).
 inline constexpr size_t kLongestIndexedWord = 240;
 

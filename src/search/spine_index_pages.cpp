@@ -26,19 +26,25 @@ std::string RelativeLeafAddress(const ezLeaf& leaf) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
+struct LeafPage {
+    std::string path;
+    bool enciphered = false;  // its page definition says the page is stored enciphered
+};
+
 // The page file a leaf shows: the page its definition names, or the leaf's file itself when
 // it is not a page definition.
-std::string LeafPagePath(const std::string& libraryFolder, const ezLeaf& leaf) {
+LeafPage LeafPagePath(const std::string& libraryFolder, const ezLeaf& leaf) {
     const std::string file = LeafFilePath(libraryFolder, leaf);
-    if (!EqualsIgnoreCaseAscii(GetFileExtension(file), "ezc")) return file;
+    if (!EqualsIgnoreCaseAscii(GetFileExtension(file), "ezc")) return {file};
     if (!FileExists(file)) throw Error("The page definition " + file + " does not exist");
     XmlDocument doc = xLoadXML(file, nullptr);
     if (doc.Empty()) throw Error("The page definition " + file + " cannot be read");
     const std::string name = xGetNodeText(doc.Root(), "AssociatedHTMLfileName");
     if (name.empty())
         throw Error("The page definition " + file + " names no page (AssociatedHTMLfileName)");
-    return LibraryFilePath(libraryFolder, xGetNodeText(doc.Root(), "AssociatedHTMLrelativePath"),
-                           name);
+    return {LibraryFilePath(libraryFolder, xGetNodeText(doc.Root(), "AssociatedHTMLrelativePath"),
+                            name),
+            EqualsIgnoreCaseAscii(TrimBlanks(xGetNodeText(doc.Root(), "assocEncrypted")), "True")};
 }
 
 }  // namespace
@@ -69,21 +75,22 @@ SpineIndexPages IndexPagesOfSpine(const ezSpine& spine, const std::string& libra
     std::unordered_set<std::string> seen;
     const std::string spineFile = spine.FileName();
     for (const ezLeafPtr& leaf : spine.AllLeavesInOrder()) {
-        std::string pagePath;
+        LeafPage leafPage;
         try {
-            pagePath = LeafPagePath(libraryFolder, *leaf);
+            leafPage = LeafPagePath(libraryFolder, *leaf);
         } catch (const Error& e) {
             result.problems.push_back("Leaf " + leaf->ID() + " (" + leaf->Name() +
                                       "): " + e.what());
             continue;
         }
-        if (!seen.insert(pagePath).second) continue;
+        if (!seen.insert(leafPage.path).second) continue;
         IndexPage page;
         page.address = RelativeLeafAddress(*leaf);
         page.title = leaf->Name();
         page.spineFile = spineFile;
         page.leafReference = ResultLeafReference(spine, *leaf);
-        page.pagePath = pagePath;
+        page.pagePath = leafPage.path;
+        page.enciphered = spine.Encrypted() || leafPage.enciphered;
         result.pages.push_back(std::move(page));
     }
     return result;
@@ -120,6 +127,12 @@ IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
     };
     source.reader = ReadIndexPage;
     return source;
+}
+
+std::string SpineIndexFingerprint(const std::string& spineFilePath,
+                                  const std::string& libraryFolder) {
+    return IndexFingerprint(spineFilePath,
+                            IndexSourceForSpineFile(spineFilePath, libraryFolder).pages());
 }
 
 void InitFullTextSearch(const ezSpine& spine, FullTextSearch& search) {

@@ -58,6 +58,8 @@ class PageCharacters {
         if (!utf8_ || at < 0x80) return word_[at];
         return IsWordAt(s, i);
     }
+    // Whether a character next to i stands alone as a word (no code page holds one).
+    bool CjkAround(std::string_view s, size_t i) const { return utf8_ && IsCjkAround(s, i); }
 
     std::string Upper(std::string_view text) const {
         std::string out(text);
@@ -586,9 +588,10 @@ class Highlighter {
                 size_t end = p + pat.size();
                 bool ok = acceptAll || mode_ == kMatchAnywhere;
                 if (!ok) {
-                    ok = p == 0 || !chars_.WordBefore(decoded, p);
+                    ok = p == 0 || !chars_.WordBefore(decoded, p) || chars_.CjkAround(decoded, p);
                     if (ok && mode_ == kMatchWholeWord)
-                        ok = end == decoded.size() || !chars_.WordAt(decoded, end);
+                        ok = end == decoded.size() || !chars_.WordAt(decoded, end) ||
+                             chars_.CjkAround(decoded, end);
                 }
                 if (ok) {
                     uint32_t seq = static_cast<uint32_t>(insertions_.size());

@@ -109,6 +109,30 @@ bool IsWordCharacter(uint32_t cp) {
     }
 }
 
+bool IsCjkCharacter(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x2EFF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
+           (cp >= 0xA700 && cp <= 0xA71F) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2A6DF) ||
+           (cp >= 0x2F800 && cp <= 0x2FA1F);
+}
+
+namespace {
+
+// The character starting at i, or 0 when the byte there does not start a valid one.
+uint32_t CharacterAt(std::string_view text, size_t i) {
+    size_t j = i;
+    uint32_t cp = DecodeUtf8At(text, j);
+    return (j - i == 1 && cp >= 0x80) ? 0 : cp;
+}
+
+}  // namespace
+
+bool IsCjkAround(std::string_view text, size_t i) {
+    return IsCjkCharacter(CharacterAt(text, PreviousCharacterStart(text, i))) ||
+           IsCjkCharacter(CharacterAt(text, i));
+}
+
 uint32_t UpperCaseCharacter(uint32_t cp) {
     if (cp < 128) return static_cast<unsigned char>(kAscii.upper[cp]);
     uint32_t up = Xapian::Unicode::toupper(cp);
@@ -145,19 +169,7 @@ std::string UpperCaseText(std::string_view text) {
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
     std::vector<std::string_view> words;
-    size_t i = 0, n = text.size(), wordStart = std::string_view::npos;
-    while (i < n) {
-        size_t start = i;
-        uint32_t cp = DecodeUtf8At(text, i);
-        bool word = (i - start == 1 && cp >= 0x80) ? false : IsWordCharacter(cp);
-        if (word) {
-            if (wordStart == std::string_view::npos) wordStart = start;
-        } else if (wordStart != std::string_view::npos) {
-            words.push_back(text.substr(wordStart, start - wordStart));
-            wordStart = std::string_view::npos;
-        }
-    }
-    if (wordStart != std::string_view::npos) words.push_back(text.substr(wordStart));
+    ForEachWord(text, [&words](std::string_view w) { words.push_back(w); });
     return words;
 }
 

@@ -39,11 +39,16 @@ class FoliaToolSearchTest : public ::testing::Test {
 };
 
 TEST_F(FoliaToolSearchTest, IndexThenSearch) {
+    // The leaf whose page definition is missing is named and fails the run; the other pages
+    // are indexed.
     auto index = Tool("index '" + project_ + "'");
-    ASSERT_EQ(index.exitCode, 0) << index.output;
+    EXPECT_EQ(index.exitCode, 1) << index.output;
     EXPECT_NE(index.output.find("Indexed 5 page(s) of demo.ezs"), std::string::npos)
         << index.output;
+    EXPECT_NE(index.output.find("skipped Leaf 7 (Missing): The page definition"), std::string::npos)
+        << index.output;
     EXPECT_NE(index.output.find("missing.ezc"), std::string::npos) << index.output;
+    EXPECT_EQ(index.output.find('\r'), std::string::npos) << "no progress bar into a pipe";
     EXPECT_TRUE(FolderExists(dir_ / "library/demo.fts"));
 
     auto search = Tool("search '" + project_ + "' pay");
@@ -69,9 +74,33 @@ TEST_F(FoliaToolSearchTest, IndexThenSearch) {
     EXPECT_NE(nothing.output.find("No Results Found"), std::string::npos) << nothing.output;
 
     auto out = Tool("index '" + project_ + "' --spine demo.ezs --out '" + dir_.path() + "/out'");
-    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_EQ(out.exitCode, 1) << out.output;
     EXPECT_TRUE(FolderExists(dir_ / "out/demo.fts"));
     EXPECT_NE(Tool("index '" + project_ + "' --spine nowhere.ezs").exitCode, 0);
+}
+
+TEST_F(FoliaToolSearchTest, IndexFailsOnAnUnreadablePageDefinitionAndNamesIt) {
+    dir_.Write("library/pages/missing.ezc", "<ezHTMLStaticPage><Associated");
+    auto index = Tool("index '" + project_ + "'");
+    EXPECT_NE(index.exitCode, 0) << index.output;
+    EXPECT_NE(index.output.find("missing.ezc cannot be read"), std::string::npos) << index.output;
+    // Once every page can be read, the run succeeds.
+    dir_.Write("library/pages/missing.ezc",
+               "<ezHTMLStaticPage><AssociatedHTMLfileName>p5.htm</AssociatedHTMLfileName>"
+               "<AssociatedHTMLrelativePath>pages</AssociatedHTMLrelativePath></ezHTMLStaticPage>");
+    auto again = Tool("index '" + project_ + "'");
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
+TEST_F(FoliaToolSearchTest, IndexDrawsAProgressBarOnATerminalOnly) {
+    if (!FileExists("/usr/bin/script")) GTEST_SKIP() << "script is not installed";
+    // script runs the command on a pseudo-terminal.
+    auto run = test::RunCommand("FOLIA_HOME='" + dir_.path() +
+                                "/home' script -qec \"'" FOLIA_TOOL "' index '" + project_ +
+                                "'\" /dev/null");
+    EXPECT_NE(run.output.find("\rIndexing demo.ezs ["), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("] 100% 5/5"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Indexed 5 page(s)"), std::string::npos) << run.output;
 }
 
 TEST_F(FoliaToolSearchTest, SearchWithoutIndexBuildsOneInTheUserCache) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -12,6 +13,7 @@
 #include "search/stop_list.h"
 #include "search/term_highlighter.h"
 #include "search/word_characters.h"
+#include "support/error.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -175,7 +177,9 @@ TEST_F(FullTextIndexTest, RecordsWordsAndMetadata) {
         return std::any_of(words_.begin(), words_.end(), [&](auto& w) { return w.Text == t; });
     };
     EXPECT_TRUE(has("Café"));
-    EXPECT_TRUE(has("東京tax"));
+    // Characters of scripts written without spaces are words of their own.
+    EXPECT_TRUE(has("東") && has("京") && has("の"));
+    EXPECT_FALSE(has("東京tax") || has("東京") || has("東京都庁の展望室"));
     EXPECT_TRUE(has("neil"));
     EXPECT_FALSE(has("var"));      // script
     EXPECT_FALSE(has("comment"));  // comment
@@ -188,7 +192,7 @@ TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
     EXPECT_EQ(Search("pay AND review"), (V{{1, 6}, {2, 3}, {3, 3}}));
     EXPECT_EQ(Search("pay NOT tax"), V{});  // <b>tax</b>es on page 2
     EXPECT_EQ(Search("pay NOT syntax"), (V{{2, 1}, {3, 2}, {4, 2}}));
-    EXPECT_EQ(Search("review OR tax"), (V{{1, 5}, {2, 3}, {3, 2}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(Search("review OR tax"), (V{{1, 5}, {2, 3}, {3, 2}, {4, 2}, {5, 1}}));
     EXPECT_EQ(Search("\"pay review\""), (V{{1, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(Search("o'neil"), (V{{1, 1}}));  // several words in one term: in order
     EXPECT_EQ(Search("red NEAR car"), (V{{2, 6}, {4, 2}}));
@@ -205,9 +209,15 @@ TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
     EXPECT_EQ(Search("pay pay PAY"), Search("pay"));
     EXPECT_EQ(Search("pay \"pay\" review"), Search("pay review"));
     EXPECT_EQ(Search("café"), (V{{1, 3}, {3, 2}}));
-    EXPECT_EQ(Search("tax", WordMatch::StartOfWord), (V{{1, 6}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(Search("tax", WordMatch::StartOfWord), (V{{1, 6}, {2, 1}, {3, 1}, {4, 2}}));
     EXPECT_EQ(Search("an", WordMatch::AnywhereInWord), (V{{1, 3}, {2, 7}}));
     EXPECT_EQ(Search("καλημέρα"), (V{{4, 2}}));
+    // A word of such a script is found inside any run of it.
+    EXPECT_EQ(Search("東京"), (V{{4, 3}}));
+    EXPECT_EQ(Search("都庁"), (V{{4, 1}}));
+    EXPECT_EQ(Search("展望室 AND 東京tax"), (V{{4, 3}}));  // 東京 tax, 東京tax
+    EXPECT_EQ(Search("庁 NEAR 室"), (V{{4, 2}}));
+    EXPECT_TRUE(Search("庁舎").empty());
     // Nothing to search: no results and no error.
     for (const char* empty : {"", "   ", "AND OR NEAR", "\"\"", "&&", "NOT tax"})
         EXPECT_TRUE(Search(empty).empty()) << empty;
@@ -277,21 +287,56 @@ TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
     CompareWithBruteForce();
 }
 
-// Without the word sequence file, phrases and NEAR use the index's own positions.
-TEST_F(FullTextIndexTest, AgreesWithBruteForceCountFromIndexPositions) {
+// The word sequence file is checked against its own length and the index before anything is
+// sized from it: a damaged or missing file is refused at once with its name.
+TEST_F(FullTextIndexTest, DamagedWordSequenceFileIsRefused) {
     index_.reset();
-    ASSERT_TRUE(fs::remove(path_ + "/" + PageWordSequences::kFileName));
-    index_ = std::make_unique<FullTextIndex>(path_);
-    ASSERT_TRUE(index_->Load(nullptr));
-    CompareWithBruteForce();
-    EXPECT_EQ(Search("\"interest here\""), (std::vector<PageMatches>{{5, 1}}));
-    EXPECT_TRUE(Search("\"here except\"").empty());  // a word too long to keep lies between
+    const std::string file = path_ + "/" + PageWordSequences::kFileName;
+    const std::string good = ffgetFileAsString(file);
+    auto with = [&good](size_t at, uint64_t value, size_t bytes) {
+        std::string s = good;
+        std::memcpy(s.data() + at, &value, bytes);
+        return s;
+    };
+    const size_t lastOffset = 24 + 5 * 8;  // header, then offsets of pages 0 to 5
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty", "", "header"},
+        {"other magic", with(0, 0x3158585858585858ull, 8), "header"},
+        {"page count", with(8, 1ull << 40, 8), "page(s)"},
+        {"word count", with(16, 7, 8), "word(s)"},
+        {"sequence length", with(lastOffset, 2400000000ull, 8), "length"},
+        {"offsets out of order", with(24 + 8, 1ull << 40, 8), "order"},
+        {"truncated", good.substr(0, good.size() - 4), "length"},
+        {"word number", with(good.size() - 4, 1000000, 4), "out of range"},
+    };
+    for (const Case& c : cases) {
+        WriteFileAtomically(file, c.bytes);
+        FullTextIndex index(path_);
+        try {
+            index.Load(nullptr);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << c.name << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << c.name << e.what();
+        }
+    }
+    ASSERT_TRUE(fs::remove(file));
+    FullTextIndex missing(path_);
+    EXPECT_THROW(missing.Load(nullptr), Error);
+    WriteFileAtomically(file, good);
+    FullTextIndex restored(path_);
+    EXPECT_TRUE(restored.Load(nullptr));
 }
 
 TEST_F(FullTextIndexTest, MatchesEqualThePlacesTheHighlighterMarks) {
     HighlightColourTable colours{};
-    for (const char* word : {"tax", "pay", "café", "review", "an", "caf", "amp", "東京", "καλημέρα",
-                             "es", "pension", "2024", "é"}) {
+    for (const char* word : {"tax", "pay", "café", "review", "an", "caf", "amp", "東京", "京都",
+                             "καλημέρα", "es", "pension", "2024", "é"}) {
         for (int32_t mode : {kMatchWholeWord, kMatchWordStart, kMatchAnywhere}) {
             auto found = Search(word, static_cast<WordMatch>(mode), true);
             for (uint32_t page = 1; page <= 5; ++page) {

@@ -96,9 +96,13 @@ TEST_F(TermHighlighterTest, CaseOfSearchAndTextDoesNotMatter) {
 }
 
 TEST_F(TermHighlighterTest, WordsOfAnyScript) {
-    // Letters of any script are word characters; underscore, apostrophe, dot separate.
-    EXPECT_EQ(Mark("<p>東京tax tax_x o'tax tax.</p>", "tax", kMatchWholeWord),
-              "<p>東京tax " + G("tax") + "_x o'" + G("tax") + " " + G("tax") + ".</p>");
+    // Letters of any script are word characters; underscore, apostrophe, dot separate. A
+    // character of a script written without spaces is a word on its own.
+    EXPECT_EQ(
+        Mark("<p>東京tax tax_x o'tax tax.</p>", "tax", kMatchWholeWord),
+        "<p>東京" + G("tax") + " " + G("tax") + "_x o'" + G("tax") + " " + G("tax") + ".</p>");
+    EXPECT_EQ(Mark("<p>東京都 京都</p>", "京都", kMatchWholeWord),
+              "<p>東" + G("京都") + " " + G("京都") + "</p>");
     EXPECT_EQ(Mark("<p>éTax</p>", "tax", kMatchWordStart), "<p>éTax</p>");
 }
 

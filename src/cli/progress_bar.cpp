@@ -1,0 +1,40 @@
+#include "cli/progress_bar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace folia::cli {
+
+ProgressBar::ProgressBar(std::FILE* stream)
+    : stream_(stream), enabled_(isatty(STDOUT_FILENO) == 1 && isatty(fileno(stream)) == 1) {}
+
+std::string ProgressBar::Format(const std::string& label, size_t done, size_t total, size_t width) {
+    done = std::min(done, total);
+    const size_t filled = total == 0 ? width : done * width / total;
+    const size_t percent = total == 0 ? 100 : done * 100 / total;
+    std::string line = label + " [" + std::string(filled, '#') + std::string(width - filled, '-') +
+                       "] " + std::to_string(percent) + "% " + std::to_string(done) + "/" +
+                       std::to_string(total);
+    return line;
+}
+
+void ProgressBar::Update(const std::string& label, size_t done, size_t total) {
+    if (!enabled_) return;
+    std::string line = Format(label, done, total);
+    if (open_ && line == last_) return;
+    std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
+    std::fflush(stream_);
+    last_ = std::move(line);
+    open_ = true;
+}
+
+void ProgressBar::Finish() {
+    if (!open_) return;
+    std::fprintf(stream_, "\r\x1b[K");
+    std::fflush(stream_);
+    open_ = false;
+    last_.clear();
+}
+
+}  // namespace folia::cli

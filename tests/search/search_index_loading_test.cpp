@@ -1,0 +1,165 @@
+// Building, replacing and choosing a spine's index: damaged and out-of-date indexes, what a
+// killed build leaves, and the word sequences of enciphered pages.
+
+#include <gtest/gtest.h>
+#include <xapian.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "search/full_text_index.h"
+#include "search/full_text_search.h"
+#include "search/page_word_sequences.h"
+#include "search/search_fixture.h"
+#include "search/spine_index_pages.h"
+#include "search/stop_list.h"
+#include "spine/page_cipher.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/text.h"
+
+namespace fs = std::filesystem;
+
+namespace folia {
+namespace {
+
+// The fixture library copied to a temporary folder, with an index beside it built the way
+// folia-tool index builds it.
+class SearchIndexLoadingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        library_ = dir_ / "library";
+        fs::copy(std::string(FOLIA_FIXTURES) + "/search/library", library_,
+                 fs::copy_options::recursive);
+        cache_ = dir_ / "cache";
+        shipped_ = SearchIndexPath(library_, "demo");
+        LoadStopList(dir_ / "config");
+    }
+    void TearDown() override { UnloadStopList(); }
+
+    IndexSource Source() { return IndexSourceForSpineFile(library_ + "/demo.ezs", library_); }
+
+    void Ship() {
+        auto pages = Source().pages();
+        auto built = BuildSearchIndex(shipped_, pages, ReadIndexPage,
+                                      IndexFingerprint(library_ + "/demo.ezs", pages));
+        ASSERT_EQ(built.pagesIndexed, 5u);
+    }
+
+    // Loads the index as the reader does; returns the folder used.
+    std::string Load(const std::string& criteria = "", size_t* hits = nullptr) {
+        FullTextSearch search;
+        search.LoadIndex("demo", library_, cache_, Source());
+        search.WaitForIndex();
+        EXPECT_EQ(search.IndexLoadState, kIndexReady) << search.IndexError();
+        if (!criteria.empty()) {
+            search.Search(criteria, "");
+            *hits = search.FullTextResults.size();
+        }
+        return search.IndexPath();
+    }
+
+    test::TempDir dir_;
+    std::string library_, cache_, shipped_;
+};
+
+TEST_F(SearchIndexLoadingTest, DamagedShippedIndexGivesWayToOneBuiltFromThePages) {
+    struct Damage {
+        const char* file;
+        bool truncate;  // else overwritten with a pattern of the same length
+    };
+    for (Damage damage : {Damage{"postlist.glass", false}, Damage{"termlist.glass", true},
+                          Damage{"docdata.glass", false}, Damage{"iamglass", false}}) {
+        SCOPED_TRACE(damage.file);
+        fs::remove_all(cache_);
+        Ship();
+        EXPECT_EQ(Load(), shipped_);  // checked once and remembered; a later damage is seen
+        const std::string table = shipped_ + "/" + damage.file;
+        ASSERT_TRUE(FileExists(table));
+        const size_t size = fs::file_size(table);
+        WriteFileAtomically(table, damage.truncate ? ffgetFileAsString(table).substr(0, size / 2)
+                                                   : std::string(size, '\xA5'));
+        try {
+            FullTextIndex::Check(shipped_);
+            ADD_FAILURE() << "not found damaged";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(shipped_), std::string::npos) << e.what();
+        }
+        size_t hits = 0;
+        EXPECT_EQ(Load("café", &hits), SearchIndexPath(cache_, "demo"));
+        EXPECT_EQ(hits, 2u);
+    }
+}
+
+TEST_F(SearchIndexLoadingTest, ChangedPagesMakeAnIndexOutOfDate) {
+    Ship();
+    EXPECT_EQ(Load(), shipped_);
+    const std::string page = library_ + "/pages/p5.htm";
+    const std::string original = ffgetFileAsString(page);
+    const auto mtime = fs::last_write_time(page);
+
+    // Same modification time, other size: the shipped index is stale; the cache gets one.
+    WriteFileAtomically(page, ReplaceAll(original, "Nothing", "Zebras and nothing"));
+    fs::last_write_time(page, mtime);
+    size_t hits = 0;
+    EXPECT_EQ(Load("zebras", &hits), SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(hits, 1u);
+    const auto built = fs::last_write_time(SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(Load(), SearchIndexPath(cache_, "demo"));  // still up to date: used as it is
+    EXPECT_EQ(fs::last_write_time(SearchIndexPath(cache_, "demo")), built);
+
+    // Same size, later modification time: the cache index is rebuilt.
+    WriteFileAtomically(page, ReplaceAll(original, "Nothing", "Walrus "));
+    fs::last_write_time(page, mtime + std::chrono::seconds(5));
+    EXPECT_EQ(Load("walrus", &hits), SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(hits, 1u);
+    EXPECT_EQ(Load("zebras", &hits), SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(hits, 0u);
+}
+
+TEST_F(SearchIndexLoadingTest, AKilledSwapLeavesAnIndexTheNextRunFinds) {
+    Ship();
+    // Killed after the old index was set aside, before the new one was renamed in.
+    fs::rename(shipped_, shipped_ + ".old");
+    dir_.Write("library/demo.fts.new/postlist.glass", "half written");
+    EXPECT_EQ(Load(), shipped_);
+    EXPECT_FALSE(FolderExists(shipped_ + ".old"));
+
+    // The next build removes the leftovers and replaces the index.
+    dir_.Write("library/demo.fts.old/iamglass", "left over");
+    auto pages = Source().pages();
+    pages.resize(2);
+    BuildSearchIndex(shipped_, pages, ReadIndexPage, "");
+    EXPECT_FALSE(FolderExists(shipped_ + ".old"));
+    EXPECT_FALSE(FolderExists(shipped_ + ".new"));
+    FullTextIndex index(shipped_);
+    ASSERT_TRUE(index.Load(nullptr));
+    EXPECT_EQ(index.PageCount(), 2u);
+}
+
+TEST_F(SearchIndexLoadingTest, WordSequencesOfEncipheredPagesAreEnciphered) {
+    for (const char* name : {"p1", "p3"}) {
+        const std::string definition = library_ + "/pages/" + name + ".ezc";
+        WriteFileAtomically(definition,
+                            ReplaceAll(ffgetFileAsString(definition), "<assocEncrypted>False",
+                                       "<assocEncrypted>True"));
+        Encipher(library_ + "/pages/" + name + ".htm");
+    }
+    Ship();
+    const std::string sequences = shipped_ + "/" + PageWordSequences::kFileName;
+    EXPECT_EQ(GetPageCipherState(sequences), PageCipherState::Enciphered);
+    EXPECT_FALSE(Xapian::Database(shipped_).has_positions());
+    size_t hits = 0;
+    EXPECT_EQ(Load("\"pay review\"", &hits), shipped_);
+    EXPECT_EQ(hits, 3u);
+
+    // A publication without enciphered pages keeps them plain.
+    SearchIndexLoadingTest::TearDown();
+    fs::remove_all(library_);
+    SetUp();
+    Ship();
+    EXPECT_EQ(GetPageCipherState(sequences), PageCipherState::Plain);
+}
+
+}  // namespace
+}  // namespace folia
