@@ -53,9 +53,14 @@ class WebEnginePane : public QWebEngineView, public Pane {
     // The custom scroll bar beside the pane (vscStandard).
     void SetScrollBarControl(QScrollBar* bar) { scrollBar_ = bar; }
 
-    // The core's address form of a URL, and back.
+    // The core's address form of a URL, and back. Local paths are "ezpage" addresses.
     static std::string AddressFromUrl(const QUrl& url);
     static QUrl UrlFromAddress(const std::string& address);
+    // True for the addresses of local pages ("ezpage" and file addresses).
+    static bool IsLocalPageUrl(const QUrl& url);
+    // Opens a web or e-mail address with the desktop's default handler; anything else is only
+    // logged. Nothing but local pages is shown in the pane.
+    void OpenOutside(const QUrl& url);
 
     // Pane
     void Defer(std::function<void()> work) override;
