@@ -1,5 +1,6 @@
 #include "ui/web_engine_pane.h"
 
+#include <QChildEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -51,6 +52,8 @@ void FoliaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const
 }
 
 WebEnginePane::WebEnginePane(QWidget* parent) : QWebEngineView(parent) {
+    // The engine's input widget is a child created with the page: watch the reader's input.
+    installEventFilter(this);
     InstallPageSchemeHandler();
     ConfineProfile(QWebEngineProfile::defaultProfile());
     page_ = new FoliaWebPage(QWebEngineProfile::defaultProfile(), this);
@@ -155,9 +158,31 @@ bool WebEnginePane::IsLocalPageUrl(const QUrl& url) {
     return url.scheme() == QLatin1String(kPageScheme) || url.isLocalFile();
 }
 
+bool WebEnginePane::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == this) {
+                QObject* child = static_cast<QChildEvent*>(event)->child();
+                if (child->isWidgetType()) child->installEventFilter(this);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            lastInput_.start();
+            break;
+        default:
+            break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
 void WebEnginePane::OpenOutside(const QUrl& url) {
     std::string address = url.toString().toStdString();
-    if (IsExternalAddressAllowed(address)) {
+    constexpr qint64 kInputWindowMs = 2000;
+    if (!lastInput_.isValid() || lastInput_.elapsed() > kInputWindowMs) {
+        DebugLog("Not opened, as the reader did not follow a link to it: " +
+                 address.substr(0, 300));
+    } else if (IsExternalAddressAllowed(address)) {
         QDesktopServices::openUrl(url);
     } else {
         DebugLog("Not opened, as it is no web or e-mail address: " + address.substr(0, 300));

@@ -162,6 +162,20 @@ class ConfinementTest : public QObject {
         QCOMPARE(Evaluate(pane(), "String(document.getElementById('elsewhere').naturalWidth)"),
                  QStringLiteral("0"));
 
+        // A web address opens outside when the reader follows a link, never when a script
+        // sends the page there.
+        {
+            folia::gui::UrlRecorder recorder;
+            QVERIFY(ClickElement(pane(), "web"));
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.opened.size(), 1, 10000);
+            QCOMPARE(recorder.opened[0], QUrl("https://example.org/clicked"));
+            folia::gui::Pause(2500);
+            Evaluate(pane(), "location.href='https://example.org/scripted';true");
+            folia::gui::Pause(500);
+            QCOMPARE(recorder.opened.size(), 1);
+            QVERIFY(pane()->url().toString().contains("/hostile.htm?port="));
+        }
+
         // A link between pages.
         QVERIFY(ClickElement(pane(), "back"));
         QVERIFY(WaitForPage(pane(), "/intro.htm"));
