@@ -149,7 +149,12 @@ void lyBrowserObject::OpenFramePage(const std::string& defaultPage) {
     // A frame's default page is a page definition, or the page itself (whose definition beside
     // it is read when it has loaded).
     if (EndsWith(ToLowerAscii(defaultPage), ".ezc")) {
-        actionGoToEZCpage(JoinPath(CurrentProject().LibraryFolder, defaultPage), false);
+        try {
+            actionGoToEZCpage(ResolvePublicationPath(CurrentProject().LibraryFolder, defaultPage),
+                              false);
+        } catch (const Error& e) {
+            Tell(e.what());
+        }
     } else if (!defaultPage.empty()) {
         try {
             std::string page = ResolvePublicationPath(CurrentProject().LibraryFolder, defaultPage);

@@ -6,7 +6,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "support/text.h"
+#include "support/debug_log.h"
+#include "ui/confinement/page_confinement.h"
 
 namespace folia::ui {
 
@@ -35,12 +36,14 @@ void InstallPageSchemeHandler() {
     profile->installUrlSchemeHandler(kPageScheme, new PageSchemeHandler(profile));
 }
 
-bool NeedsPageScheme(const std::string& path) {
-    return IsFormatPage(QString::fromStdString(path));
-}
-
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     QString path = job->requestUrl().path(QUrl::FullyDecoded);
+    if (!IsPublicationFile(path.toStdString())) {
+        DebugLog("Refused a page's request for " + path.toStdString() +
+                 ", which lies outside the publication");
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
     auto* file = new QFile(path, job);
     if (!file->open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -1,11 +1,11 @@
 #pragma once
-// Generated pages keep the format's own file extensions (".ezt"), which the engine would show as
-// plain text from a file address. Such files are shown through the "ezpage" scheme: a local path
-// under it is served from disk, as HTML for the format's page extensions and by file extension
-// otherwise, so that relative links and pictures of the page resolve as they do for files.
+// Every local page is shown through the "ezpage" scheme ("ezpage:/folder/page.htm"): a path under
+// it is served from disk when it lies inside the publication or the reader's temporary folder
+// (and refused otherwise), as HTML for the format's page extensions (".ezt", ".ezh") and by file
+// extension otherwise, so that relative links, style sheets and pictures resolve as they do
+// for files.
 
 #include <QWebEngineUrlSchemeHandler>
-#include <string>
 
 namespace folia::ui {
 
@@ -15,8 +15,6 @@ inline constexpr const char* kPageScheme = "ezpage";
 void RegisterEngineSchemes();
 // Installs the handler on the engine's default profile (once).
 void InstallPageSchemeHandler();
-// True for local files the engine does not show as a page from a file address.
-bool NeedsPageScheme(const std::string& path);
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "ui/web_engine_pane.h"
 
+#include <QChildEvent>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalBlocker>
@@ -9,8 +11,10 @@
 #include <cmath>
 #include <memory>
 
+#include "browse/ly_browser_object.h"
 #include "browse/navigation_filter.h"
 #include "support/debug_log.h"
+#include "ui/confinement/page_confinement.h"
 #include "ui/page_scheme_handler.h"
 #include "ui/web_engine_script.h"
 
@@ -18,11 +22,27 @@ namespace folia::ui {
 FoliaWebPage::FoliaWebPage(QWebEngineProfile* profile, WebEnginePane* pane)
     : QWebEnginePage(profile, pane), pane_(pane) {}
 
-bool FoliaWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+bool FoliaWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (IsEngineOwnAddress(url.toString().toStdString())) return false;
-    // Frames inside a page load with it; only the pane's own document is the browser object's.
+    // Frames inside a page load with it (what they may load is the profile's guard's concern);
+    // only the pane's own document is the browser object's.
     if (!isMainFrame) return true;
-    return pane_->OfferNavigation(url);
+    if (WebEnginePane::IsLocalPageUrl(url)) {
+        if (!pane_->OfferNavigation(url)) return false;
+        if (IsAllowedPageRequest(url)) return true;
+        DebugLog("Not shown, as it lies outside the publication: " +
+                 url.toString().left(300).toStdString());
+        return false;
+    }
+    // Other addresses never load in the pane: a link the reader follows may open a web or
+    // e-mail address outside; scripts and forms that lead there go nowhere.
+    if (type != NavigationTypeLinkClicked) {
+        DebugLog("A page tried to leave for " + url.toString().left(300).toStdString() +
+                 "; it stays where it is");
+        return false;
+    }
+    if (pane_->OfferNavigation(url)) pane_->OpenOutside(url);
+    return false;
 }
 
 void FoliaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
@@ -32,7 +52,10 @@ void FoliaWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const
 }
 
 WebEnginePane::WebEnginePane(QWidget* parent) : QWebEngineView(parent) {
+    // The engine's input widget is a child created with the page: watch the reader's input.
+    installEventFilter(this);
     InstallPageSchemeHandler();
+    ConfineProfile(QWebEngineProfile::defaultProfile());
     page_ = new FoliaWebPage(QWebEngineProfile::defaultProfile(), this);
     setPage(page_);
     setContextMenuPolicy(Qt::NoContextMenu);  // pages show no context menu
@@ -81,7 +104,7 @@ QUrl WebEnginePane::UrlFromAddress(const std::string& address) {
         path.resize(mark);
     }
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-    if (NeedsPageScheme(path)) url.setScheme(QString::fromLatin1(kPageScheme));
+    url.setScheme(QString::fromLatin1(kPageScheme));
     if (hasQuery) url.setQuery(QString::fromStdString(query));
     if (hash != std::string::npos) url.setFragment(QString::fromStdString(fragment));
     return url;
@@ -122,8 +145,48 @@ void WebEnginePane::Defer(std::function<void()> work) {
 }
 
 void WebEnginePane::Navigate(const std::string& target) {
+    QUrl url = UrlFromAddress(target);
+    if (!IsLocalPageUrl(url)) {
+        OpenOutside(url);
+        return;
+    }
     loading_ = true;
-    load(UrlFromAddress(target));
+    load(url);
+}
+
+bool WebEnginePane::IsLocalPageUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kPageScheme) || url.isLocalFile();
+}
+
+bool WebEnginePane::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == this) {
+                QObject* child = static_cast<QChildEvent*>(event)->child();
+                if (child->isWidgetType()) child->installEventFilter(this);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            lastInput_.start();
+            break;
+        default:
+            break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void WebEnginePane::OpenOutside(const QUrl& url) {
+    std::string address = url.toString().toStdString();
+    constexpr qint64 kInputWindowMs = 2000;
+    if (!lastInput_.isValid() || lastInput_.elapsed() > kInputWindowMs) {
+        DebugLog("Not opened, as the reader did not follow a link to it: " +
+                 address.substr(0, 300));
+    } else if (IsExternalAddressAllowed(address)) {
+        QDesktopServices::openUrl(url);
+    } else {
+        DebugLog("Not opened, as it is no web or e-mail address: " + address.substr(0, 300));
+    }
 }
 
 void WebEnginePane::GoBack() {

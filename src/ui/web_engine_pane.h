@@ -3,6 +3,7 @@
 // (the pane's browser object) before the engine performs it; the page's DOM is read and edited
 // through JavaScript with bounded waits.
 
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPointer>
 #include <QScrollBar>
@@ -53,9 +54,15 @@ class WebEnginePane : public QWebEngineView, public Pane {
     // The custom scroll bar beside the pane (vscStandard).
     void SetScrollBarControl(QScrollBar* bar) { scrollBar_ = bar; }
 
-    // The core's address form of a URL, and back.
+    // The core's address form of a URL, and back. Local paths are "ezpage" addresses.
     static std::string AddressFromUrl(const QUrl& url);
     static QUrl UrlFromAddress(const std::string& address);
+    // True for the addresses of local pages ("ezpage" and file addresses).
+    static bool IsLocalPageUrl(const QUrl& url);
+    // Opens a web or e-mail address with the desktop's default handler when the reader has
+    // just clicked or typed in the pane (a script alone opens nothing); anything else is only
+    // logged. Nothing but local pages is shown in the pane.
+    void OpenOutside(const QUrl& url);
 
     // Pane
     void Defer(std::function<void()> work) override;
@@ -103,6 +110,9 @@ class WebEnginePane : public QWebEngineView, public Pane {
     // The find-in-page box was opened.
     void findRequested();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     friend class FoliaWebPage;
     bool OfferNavigation(const QUrl& url);
@@ -118,6 +128,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     int loadsFinished_ = 0;
     QPageLayout pageLayout_;
     FindBar* findBar_ = nullptr;
+    QElapsedTimer lastInput_;  // since the reader's last click or key in the page
 };
 
 }  // namespace folia::ui

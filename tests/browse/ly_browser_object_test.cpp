@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "browse/ly_reading_order.h"
@@ -403,6 +405,29 @@ TEST_F(BrowserObjectTest, PageDefinitionPagesFromLibraryAndTemporaryFolder) {
     EXPECT_EQ(pane.navigations.back(), search);
     EXPECT_EQ(history, std::vector<std::string>{"LIBPAGE:search.ezc"});
     EXPECT_EQ(browser->CurrentPageDef()->FilePath(), lib + "/search.ezc");
+}
+
+TEST_F(BrowserObjectTest, FramePageDefinitionStaysInsideTheLibrary) {
+    std::string side = AddPage("frames/side");
+    browser->OpenFramePage("frames\\side.ezc");
+    ASSERT_FALSE(pane.navigations.empty());
+    EXPECT_EQ(pane.navigations.back(), side);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Definitions outside the library, by "..", by an absolute path and through a symbolic link.
+    dir.Write("outside/secret.ezc", "<ezHTMLStaticPage/>");
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (lib + "/linked").c_str()), 0);
+    for (const char* page : {"..\\outside\\secret.ezc", "../outside/secret.ezc", "C:\\secret.ezc",
+                             "linked/secret.ezc"}) {
+        definitions->opened.clear();
+        ui.messages.clear();
+        size_t before = pane.navigations.size();
+        browser->OpenFramePage(page);
+        EXPECT_TRUE(definitions->opened.empty()) << page;
+        EXPECT_EQ(pane.navigations.size(), before) << page;
+        ASSERT_EQ(ui.messages.size(), 1u) << page;
+        EXPECT_NE(ui.messages[0].text.find("secret.ezc"), std::string::npos) << ui.messages[0].text;
+    }
 }
 
 // A spine file with two leaves; the second is the default when `withDefault`.
