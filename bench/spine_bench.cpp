@@ -189,7 +189,8 @@ void ToolFigures(const std::string& label, const std::string& file, const std::s
     const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
     CommandFigures lint = RunCommand("xmllint --stream --noout '" + file + "'", scratch);
     CommandFigures info = RunCommand(
-        "FOLIA_HOME='" + scratch + "/home' '" FOLIA_TOOL "' spine info '" + file + "'", scratch);
+        "env FOLIA_HOME='" + scratch + "/home' '" FOLIA_TOOL "' spine info '" + file + "'",
+        scratch);
     std::printf("%s: folia-tool spine info, file %.1f MB\n", label.c_str(), mb);
     std::printf("  xmllint --stream --noout      %8.1f ms  (processor %6.1f ms)  peak %6.1f MB\n",
                 lint.seconds * 1e3, lint.cpuSeconds * 1e3, static_cast<double>(lint.peakKb) / 1e3);
