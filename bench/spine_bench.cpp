@@ -1,11 +1,13 @@
-// spine_bench [folder]: timed runs over generated data, printed as figures and ratios.
+// spine_bench [folder [--tool-only]]: timed runs over generated data, printed as figures and
+// ratios.
 //
 // Spines of 100,000 leaves (flat, and 1,000 branches of 100 leaves): loading against a plain
 // libxml2 parse of the same file (whole-document parse and a bare xmlTextReader walk), saving
 // against loading, AllLeavesInOrder and LeafByKey over every leaf, and the heap the loaded spine
-// holds against the file size. The page cipher: enciphering and deciphering a generated
-// publication in place against a bare secretstream program that reads each file and writes its
-// enciphered (or deciphered) form to another file.
+// holds against the file size; folia-tool spine info against xmllint --stream --noout on the same
+// file, time and peak memory (/usr/bin/time). The page cipher: enciphering and deciphering a
+// generated publication in place against a bare secretstream program that reads each file and
+// writes its enciphered (or deciphered) form to another file.
 
 #include <fcntl.h>
 #include <libxml/parser.h>
@@ -14,8 +16,10 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -148,6 +152,54 @@ void SpineFigures(const std::string& label, const std::string& file, const std::
                 static_cast<double>(held) / 1e6, static_cast<double>(held) / 1e6 / mb);
     std::printf("  peak RSS growth during Load   %8.1f MB   ratio %.2f to the file\n",
                 static_cast<double>(peak) / 1e3, static_cast<double>(peak) / 1e3 / mb);
+}
+
+// Wall time and processor time (user + system, best of runs) and peak resident memory in KiB of
+// a shell command, as /usr/bin/time reports them. Processor time is the steadier figure on a
+// machine shared with other work.
+struct CommandFigures {
+    double seconds = 1e30;
+    double cpuSeconds = 1e30;
+    long peakKb = 0;
+};
+CommandFigures RunCommand(const std::string& command, const std::string& scratch, int runs = 5) {
+    CommandFigures figures;
+    const std::string report = scratch + "/time.txt";
+    for (int i = 0; i < runs; ++i) {
+        int rc = std::system(
+            ("/usr/bin/time -f '%e %U %S %M' -o '" + report + "' " + command + " >/dev/null 2>&1")
+                .c_str());
+        if (rc != 0) {
+            std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
+            std::exit(1);
+        }
+        std::ifstream in(report);
+        double wall = 0, user = 0, system = 0;
+        long kb = 0;
+        in >> wall >> user >> system >> kb;
+        figures.seconds = std::min(figures.seconds, wall);
+        figures.cpuSeconds = std::min(figures.cpuSeconds, user + system);
+        figures.peakKb = std::max(figures.peakKb, kb);
+    }
+    return figures;
+}
+
+// The command-line tool's figures of a spine against xmllint streaming the same file.
+void ToolFigures(const std::string& label, const std::string& file, const std::string& scratch) {
+    const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
+    CommandFigures lint = RunCommand("xmllint --stream --noout '" + file + "'", scratch);
+    CommandFigures info = RunCommand(
+        "env FOLIA_HOME='" + scratch + "/home' '" FOLIA_TOOL "' spine info '" + file + "'",
+        scratch);
+    std::printf("%s: folia-tool spine info, file %.1f MB\n", label.c_str(), mb);
+    std::printf("  xmllint --stream --noout      %8.1f ms  (processor %6.1f ms)  peak %6.1f MB\n",
+                lint.seconds * 1e3, lint.cpuSeconds * 1e3, static_cast<double>(lint.peakKb) / 1e3);
+    std::printf("  folia-tool spine info         %8.1f ms  (processor %6.1f ms)  peak %6.1f MB\n",
+                info.seconds * 1e3, info.cpuSeconds * 1e3, static_cast<double>(info.peakKb) / 1e3);
+    std::printf(
+        "  ratio %.2f to xmllint (processor time %.2f); peak memory ratio %.2f to the file\n",
+        info.seconds / lint.seconds, info.cpuSeconds / lint.cpuSeconds,
+        static_cast<double>(info.peakKb) / 1e3 / mb);
 }
 
 // The bare program: each file read in 64 KiB chunks, pushed through secretstream and written
@@ -308,6 +360,12 @@ int main(int argc, char** argv) {
     const std::string nested = folder + "/nested.ezs";
     Generate(flat, 0, 0, 100000);
     Generate(nested, 1000, 100, 0);
+    ToolFigures("Flat spine", flat, folder);
+    ToolFigures("1,000 branches of 100 leaves", nested, folder);
+    if (argc > 2 && std::string(argv[2]) == "--tool-only") {
+        fs::remove_all(folder);
+        return 0;
+    }
     SpineFigures("Flat spine", flat, folder + "/flat-saved.ezs");
     SpineFigures("1,000 branches of 100 leaves", nested, folder + "/nested-saved.ezs");
     CipherFigures(folder + "/cipher");

@@ -10,6 +10,7 @@
 
 #include "cli/cli_registry.h"
 #include "dbpages/ezc_object.h"
+#include "spine/cipher_journal.h"
 #include "spine/ez_spine.h"
 #include "spine/leaf_file_path.h"
 #include "spine/page_cipher.h"
@@ -132,6 +133,10 @@ class SpineCheck {
                      (spine.Encrypted() ? ", enciphered" : ""));
         for (const auto& problem : AuditSpine(spine)) report_.Problem(path + ": " + problem);
         if (!s.defaultLeaf) report_.Problem(path + ": no leaf is the default leaf");
+        if (FileExists(CipherJournal::PathFor(path)))
+            report_.Problem(path +
+                            ": an enciphering run over the spine was cut short; run folia-tool "
+                            "spine encrypt to finish it or spine decrypt to undo it");
 
         spine.ForEachLeaf([&](const ezLeafPtr& leaf) {
             const std::string what = path + ": leaf " + leaf->ID() + " \"" + leaf->Name() + "\"";

@@ -7,6 +7,7 @@
 
 #include "cli/cli_registry.h"
 #include "dbpages/ezc_spine_page_definitions.h"
+#include "spine/cipher_journal.h"
 #include "spine/ez_spine.h"
 #include "spine/spine_audit.h"
 #include "startup/project_settings.h"
@@ -85,6 +86,9 @@ void Encipher(const std::string& projectFile, const std::string& spineName, bool
         spine.SetLibraryFolder(project.LibraryFolder);
         spine.SetPageDefinitions(std::make_shared<ezcSpinePageDefinitions>(
             project.LibraryFolder, project.TempFolder, &ui));
+        if (FileExists(CipherJournal::PathFor(path)))
+            std::cout << "An earlier run over " << spine.FileName() << " was cut short; "
+                      << (decipher ? "its files are deciphered too" : "it is finished now") << "\n";
         std::vector<std::string> problems = spine.EncryptSpine(decipher);
         for (const auto& problem : problems) std::cerr << problem << "\n";
         const char* done = decipher ? "Deciphered" : "Enciphered";

@@ -1,5 +1,6 @@
 // folia-tool usersig show: prints the current user's annotations.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +11,11 @@
 
 namespace folia::cli {
 namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -80,7 +86,20 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
     show->add_option("--folder", *folder,
                      "the folder holding UsrSig.ezh (default: the user signature folder)");
     show->callback([folder, &exitCode] {
+        // A folder named on the command line must be one; the default one may not exist yet.
+        if (!folder->empty() && !FolderExists(*folder)) {
+            std::cerr << *folder
+                      << (Exists(*folder) ? ": is not a folder" : ": the folder does not exist")
+                      << "\n";
+            exitCode = 1;
+            return;
+        }
         usgUsrSig sig(*folder);
+        if (Exists(sig.FileName()) && !FileExists(sig.FileName())) {
+            std::cerr << sig.FileName() << ": is not a file, so it holds no annotations\n";
+            exitCode = 1;
+            return;
+        }
         ConsoleUserInterface ui;
         // Looking never moves or changes the file.
         if (!sig.Load(&ui, false)) {

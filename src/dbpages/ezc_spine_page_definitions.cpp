@@ -1,6 +1,8 @@
 #include "dbpages/ezc_spine_page_definitions.h"
 
 #include "dbpages/ezc_object.h"
+#include "spine/page_cipher.h"
+#include "support/error.h"
 
 namespace folia {
 
@@ -32,6 +34,13 @@ class ezcSpinePageDefinition : public ezSpinePageDefinition {
             existing->Encrypted = encrypted;
     }
     void SetAssocEncrypted(bool encrypted) override {
+        // The page's own header decides what is done: the state the definition records is
+        // stale when a run was cut short between the page and its definition.
+        const std::string page = object_->StoredAssocPage();
+        const PageCipherState state = GetPageCipherState(page);
+        if (state == PageCipherState::OtherKey)
+            throw Error(page + ": the file was enciphered with another key");
+        object_->assocEncrypted = state == PageCipherState::Enciphered;
         if (encrypted)
             object_->EncryptAssocPage();
         else

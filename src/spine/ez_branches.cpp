@@ -35,7 +35,7 @@ ezBranchPtr ezBranches::Add(const std::string& ID, const std::string& ArrayIndex
         if (!index) throw Error("The branch index \"" + ArrayIndex + "\" is not a whole number");
         branch->AssignArrayIndex(*index);
     } else {
-        branch->AssignArrayIndex(GetLastArrayIndex() + 1);
+        branch->AssignArrayIndex(NextArrayIndex(GetLastArrayIndex()));
     }
     Insert(branch);
     if (ParentSpine) ParentSpine->NoteID(branch->NumericID());

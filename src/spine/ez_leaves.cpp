@@ -25,7 +25,7 @@ ezLeafPtr ezLeaves::Add(std::string PageName, std::string RelativeRoot, std::str
         if (!index) throw Error("The leaf index \"" + ArrayIndex + "\" is not a whole number");
         leaf->AssignArrayIndex(*index);
     } else {
-        leaf->AssignArrayIndex(GetLastArrayIndex() + 1);
+        leaf->AssignArrayIndex(NextArrayIndex(GetLastArrayIndex()));
     }
     if (!ID.empty()) {
         auto id = ParseSpineNumber(ID);

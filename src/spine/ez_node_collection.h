@@ -108,6 +108,20 @@ class ezNodeCollection {
         }
     }
 
+    // How many nodes the ordered view holds, without building it (nor an index to keep).
+    long CountInOrder() const {
+        std::vector<int32_t> indexes;
+        indexes.reserve(items_.size());
+        for (const auto& n : items_) indexes.push_back(n->ArrayIndex());
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        auto it = std::lower_bound(indexes.begin(), indexes.end(), kOrderedViewFirstTry);
+        if (it == indexes.end() || *it > kOrderedViewLastTry) return 0;
+        long count = 1;
+        for (auto next = it + 1; next != indexes.end() && *next == *(next - 1) + 1; ++next) ++count;
+        return count;
+    }
+
     // A copy of the ArrayIndex -> first node index, for renumbering loops.
     std::unordered_map<int32_t, Node*> ArrayIndexSnapshot() const { return ArrayIndexMap(); }
 

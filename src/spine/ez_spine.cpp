@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "spine/model_generation.h"
+#include "spine/spine_numbers.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -164,7 +165,7 @@ void ezSpine::MoveLeafToOtherBranch(const ezLeafPtr& leaf, const ezBranchPtr& ta
         return;
     }
     int32_t oldIndex = leaf->ArrayIndex();
-    int32_t newIndex = targetBranch->Leaves().GetLastArrayIndex() + 1;
+    int32_t newIndex = NextArrayIndex(targetBranch->Leaves().GetLastArrayIndex());
     targetBranch->Leaves().AddObject(leaf);
     leaf->SetBranchID(targetBranch->KeyText());
     leaf->SetParentLeaves(&targetBranch->Leaves());
@@ -181,7 +182,7 @@ void ezSpine::MoveLeafToSpine(const ezLeafPtr& leaf) {
     ezLeaves* oldCollection = leaf->ParentLeaves();
     if (oldCollection == &leaves_) return;
     int32_t oldIndex = leaf->ArrayIndex();
-    int32_t newIndex = leaves_.GetLastArrayIndex() + 1;
+    int32_t newIndex = NextArrayIndex(leaves_.GetLastArrayIndex());
     leaves_.AddObject(leaf);
     leaf->SetParentLeaves(&leaves_);
     leaf->SetArrayIndex(newIndex);
@@ -205,7 +206,7 @@ bool IsWithin(const ezBranch& candidate, const ezBranch& ancestor) {
 void ezSpine::MoveBranchToRoot(const ezBranchPtr& branch) {
     if (!branch || branch->ParentBranches() == &branches_) return;
     ezBranches* oldParent = branch->ParentBranches();
-    int32_t newIndex = branches_.GetLastArrayIndex() + 1;
+    int32_t newIndex = NextArrayIndex(branches_.GetLastArrayIndex());
     branches_.AddObject(branch);
     if (oldParent) oldParent->Delete(branch->ID());
     branch->SetParentBranches(&branches_);
@@ -220,7 +221,7 @@ void ezSpine::MoveBranch(const ezBranchPtr& branch, const ezBranchPtr& targetBra
     if (IsWithin(*targetBranch, *branch))
         throw Error("The branch \"" + branch->Name() + "\" cannot be moved into itself");
     ezBranches* oldParent = branch->ParentBranches();
-    int32_t newIndex = target->GetLastArrayIndex() + 1;
+    int32_t newIndex = NextArrayIndex(target->GetLastArrayIndex());
     target->AddObject(branch);
     if (oldParent) oldParent->Delete(branch->ID());
     branch->SetParentBranches(target);

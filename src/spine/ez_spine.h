@@ -106,7 +106,10 @@ class ezSpine {
     void MergeBranch(const ezBranchPtr& source, const ezBranchPtr& target);
 
     // Part of the page enciphering (ez_spine_encryption.cpp). Both return one line per file
-    // that could not be processed; the pass goes on with the next leaf.
+    // that could not be processed; the pass goes on with the next leaf. Each file's own header
+    // decides whether it is enciphered, whatever its page definition records. EncryptSpine keeps
+    // a record of the files it changes beside the spine file (CipherJournal) until it completes
+    // without problems; deciphering also restores every file an interrupted run recorded.
     std::vector<std::string> SetAllPagesEncrypted(bool decipher);
     std::vector<std::string> EncryptSpine(bool decipher);
     // True when the name was not listed yet.

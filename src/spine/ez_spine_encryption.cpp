@@ -1,8 +1,11 @@
 // The spine-wide enciphering passes: every leaf page, its pictures and its other required files.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "spine/cipher_journal.h"
 #include "spine/ez_spine.h"
 #include "spine/leaf_file_path.h"
 #include "spine/page_cipher.h"
@@ -93,17 +96,30 @@ std::vector<std::string> ezSpine::SetAllPagesEncrypted(bool decipher) {
 
 std::vector<std::string> ezSpine::EncryptSpine(bool decipher) {
     Definitions(*this);
+    // Every file is recorded before it changes; a spine that is not a file keeps no record.
+    std::optional<CipherJournal> journal;
+    if (!filePath_.empty()) journal.emplace(filePath_, libraryFolder_);
+    auto record = [&](const std::string& path) {
+        if (journal) journal->Record(path);
+    };
     Pass pass{*this, decipher, UI(), {}};
     pass.ForEachPage([&](const ezLeaf& leaf, ezSpinePageDefinition& definition) {
         if (AddToDoneList(leaf.PagePath())) return;
         const std::string folder = definition.AssocRelativePath();
+        const std::string page = definition.AssocPagePath();
         std::vector<std::string> names = definition.EncipheredRequiredFiles();
-        if (!decipher) {
-            // The pictures of the page become required files; they are enciphered with it.
-            for (const auto& source :
-                 PageImageSources(ffgetFileAsString(definition.AssocPagePath()))) {
-                definition.AddRequiredFile(source, "IMAGE", true);
-                names.push_back(source);
+        // The pictures of the page, read from its plain content whatever state the page is in,
+        // so that a page left enciphered by an interrupted run still yields them.
+        if (FileExists(page)) {
+            for (const auto& source : PageImageSources(ReadPlainContent(page))) {
+                // Enciphered pictures become required files of the page; a missing picture
+                // has nothing to decipher.
+                if (!decipher)
+                    definition.AddRequiredFile(source, "IMAGE", true);
+                else if (!FileExists(LibraryFilePath(libraryFolder_, folder, source)))
+                    continue;
+                if (std::find(names.begin(), names.end(), source) == names.end())
+                    names.push_back(source);
             }
         }
         for (const auto& name : names) {
@@ -113,6 +129,7 @@ std::vector<std::string> ezSpine::EncryptSpine(bool decipher) {
                 bool enciphered;
                 if (first) {
                     pass.ui.SetProgress(pass.fraction, "Processing required files...");
+                    record(path);
                     enciphered = ProcessFile(path, decipher);
                 } else {
                     // Listed by an earlier page: its state is recorded as it stands.
@@ -123,9 +140,25 @@ std::vector<std::string> ezSpine::EncryptSpine(bool decipher) {
                 pass.problems.push_back(e.what());
             }
         }
+        record(page);
         definition.SetAssocEncrypted(!decipher);
         definition.Save();
     });
+    if (!journal) return pass.problems;
+    // Deciphering also restores what an interrupted run enciphered without recording it in a
+    // page definition. Enciphering leaves such files alone: the pass above reached every file
+    // of the spine, and a file no definition lists as enciphered must stay readable.
+    if (decipher) {
+        for (const auto& path : journal->Unfinished()) {
+            if (!FileExists(path)) continue;
+            try {
+                ProcessFile(path, true);
+            } catch (const Error& e) {
+                pass.problems.push_back(e.what());
+            }
+        }
+    }
+    if (pass.problems.empty()) journal->Complete();
     return pass.problems;
 }
 

@@ -83,6 +83,7 @@ class Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
     int get() const { return fd_; }
     int release() {
         int f = fd_;
@@ -233,11 +234,45 @@ void EncipherStream(const std::string& source, const std::string& target,
     out.Commit();
 }
 
-void DecipherStream(const std::string& source, const std::string& target,
-                    const PageCipherKey& keySource) {
-    const DerivedKey& key = Derive(keySource);
+// Pulls the enciphered content of an open file whose header has been read and checked, handing
+// each deciphered chunk to sink(bytes, size).
+template <typename Sink>
+void PullStream(int in, const unsigned char* header, const DerivedKey& key,
+                const std::string& source, Sink&& sink) {
+    const std::string damaged = source + ": the enciphered file is damaged";
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, header + kPrefixBytes,
+                                                        key.key.data()) != 0)
+        throw Error(damaged);
+    Buffers& buffers = ThreadBuffers();
+    unsigned char* sealed = buffers.a.get();
+    unsigned char* plain = buffers.b.get();
+    bool first = true;
+    while (true) {
+        size_t got = ReadFull(in, sealed, kSealedChunk, source);
+        if (got < crypto_secretstream_xchacha20poly1305_ABYTES) throw Error(damaged);
+        unsigned long long plainSize = 0;
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain, &plainSize, &tag, sealed, got,
+                                                       first ? header : nullptr,
+                                                       first ? kPrefixBytes : 0) != 0)
+            throw Error(damaged);
+        first = false;
+        sink(plain, static_cast<size_t>(plainSize));
+        if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+            unsigned char extra;
+            if (ReadFull(in, &extra, 1, source) != 0) throw Error(damaged);
+            break;
+        }
+        if (got < kSealedChunk) throw Error(damaged);  // cut short before the final chunk
+    }
+    sodium_memzero(&state, sizeof state);
+}
+
+// Opens source and reads its header; throws unless it is enciphered with this key.
+Fd OpenEnciphered(const std::string& source, unsigned char (&header)[kHeaderBytes],
+                  const DerivedKey& key) {
     Fd in = OpenSource(source);
-    unsigned char header[kHeaderBytes];
     size_t n = ReadFull(in.get(), header, sizeof header, source);
     switch (StateOfHeader(header, n, key)) {
         case PageCipherState::Plain:
@@ -247,36 +282,18 @@ void DecipherStream(const std::string& source, const std::string& target,
         case PageCipherState::Enciphered:
             break;
     }
-    const std::string damaged = source + ": the enciphered file is damaged";
-    crypto_secretstream_xchacha20poly1305_state state;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, header + kPrefixBytes,
-                                                        key.key.data()) != 0)
-        throw Error(damaged);
-    TempBeside out(target, ModeOf(in.get(), target == source ? source : target));
+    return in;
+}
 
-    Buffers& buffers = ThreadBuffers();
-    unsigned char* sealed = buffers.a.get();
-    unsigned char* plain = buffers.b.get();
-    bool first = true;
-    while (true) {
-        size_t got = ReadFull(in.get(), sealed, kSealedChunk, source);
-        if (got < crypto_secretstream_xchacha20poly1305_ABYTES) throw Error(damaged);
-        unsigned long long plainSize = 0;
-        unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain, &plainSize, &tag, sealed, got,
-                                                       first ? header : nullptr,
-                                                       first ? kPrefixBytes : 0) != 0)
-            throw Error(damaged);
-        first = false;
-        WriteFull(out.fd(), plain, static_cast<size_t>(plainSize), target);
-        if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
-            unsigned char extra;
-            if (ReadFull(in.get(), &extra, 1, source) != 0) throw Error(damaged);
-            break;
-        }
-        if (got < kSealedChunk) throw Error(damaged);  // cut short before the final chunk
-    }
-    sodium_memzero(&state, sizeof state);
+void DecipherStream(const std::string& source, const std::string& target,
+                    const PageCipherKey& keySource) {
+    const DerivedKey& key = Derive(keySource);
+    unsigned char header[kHeaderBytes];
+    Fd in = OpenEnciphered(source, header, key);
+    TempBeside out(target, ModeOf(in.get(), target == source ? source : target));
+    PullStream(in.get(), header, key, source, [&](const unsigned char* bytes, size_t size) {
+        WriteFull(out.fd(), bytes, size, target);
+    });
     out.Commit();
 }
 
@@ -305,6 +322,30 @@ PageCipherState GetPageCipherState(const std::string& path, const PageCipherKey&
 
 PageCipherState GetPageCipherState(const std::string& path) {
     return GetPageCipherState(path, PageCipherKey::FromSettings());
+}
+
+std::string ReadPlainContent(const std::string& path, const PageCipherKey& keySource) {
+    const DerivedKey& key = Derive(keySource);
+    Fd in = OpenSource(path);
+    unsigned char header[kHeaderBytes];
+    size_t n = ReadFull(in.get(), header, sizeof header, path);
+    switch (StateOfHeader(header, n, key)) {
+        case PageCipherState::OtherKey:
+            throw Error(path + ": the file was enciphered with another key");
+        case PageCipherState::Plain:
+            return ffgetFileAsString(path);
+        case PageCipherState::Enciphered:
+            break;
+    }
+    std::string text;
+    PullStream(in.get(), header, key, path, [&](const unsigned char* bytes, size_t size) {
+        text.append(reinterpret_cast<const char*>(bytes), size);
+    });
+    return text;
+}
+
+std::string ReadPlainContent(const std::string& path) {
+    return ReadPlainContent(path, PageCipherKey::FromSettings());
 }
 
 void Encipher(const std::string& path, const PageCipherKey& key) {

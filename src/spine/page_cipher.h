@@ -31,6 +31,11 @@ struct PageCipherKey {
 PageCipherState GetPageCipherState(const std::string& path);
 PageCipherState GetPageCipherState(const std::string& path, const PageCipherKey& key);
 
+// The plain content of a file: as it is when it is not enciphered, deciphered in memory when it
+// is enciphered with this key. Throws folia::Error for another key or a damaged file.
+std::string ReadPlainContent(const std::string& path);
+std::string ReadPlainContent(const std::string& path, const PageCipherKey& key);
+
 void Encipher(const std::string& path);
 void Decipher(const std::string& path);
 void EncipherCopy(const std::string& source, const std::string& target);

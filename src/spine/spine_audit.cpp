@@ -65,26 +65,32 @@ SpineStatistics GetSpineStatistics(const ezSpine& spine) {
 
 std::vector<std::string> AuditSpine(const ezSpine& spine) {
     std::vector<std::string> problems;
-    std::unordered_map<long, std::string> owners;
-    auto claim = [&](long id, const std::string& what) {
-        auto [it, added] = owners.try_emplace(id, what);
-        if (!added)
-            problems.push_back("ID " + std::to_string(id) + " is used by " + it->second +
-                               " and by " + what);
+    // The first node seen with each ID; its description is only made for a repeat.
+    struct Owner {
+        const ezLeaf* leaf = nullptr;
+        const ezBranch* branch = nullptr;
+        std::string Text() const {
+            return leaf ? "leaf \"" + leaf->Name() + "\"" : "branch \"" + branch->Name() + "\"";
+        }
     };
-    spine.ForEachLeaf(
-        [&](const ezLeafPtr& l) { claim(l->NumericID(), "leaf \"" + l->Name() + "\""); });
-    spine.ForEachBranch(
-        [&](const ezBranchPtr& b) { claim(b->NumericID(), "branch \"" + b->Name() + "\""); });
+    std::unordered_map<long, Owner> owners;
+    auto claim = [&](long id, Owner owner) {
+        auto [it, added] = owners.try_emplace(id, owner);
+        if (!added)
+            problems.push_back("ID " + std::to_string(id) + " is used by " + it->second.Text() +
+                               " and by " + owner.Text());
+    };
+    spine.ForEachLeaf([&](const ezLeafPtr& l) { claim(l->NumericID(), {l.get(), nullptr}); });
+    spine.ForEachBranch([&](const ezBranchPtr& b) { claim(b->NumericID(), {nullptr, b.get()}); });
 
     ForEachNode(spine, [&](const ezLeaves& leaves, const ezBranches& branches,
                            const ezBranch* owner) {
-        long inOrder = leaves.LeavesInOrder().Count();
+        long inOrder = leaves.CountInOrder();
         if (inOrder != leaves.Count())
             problems.push_back(std::to_string(leaves.Count() - inOrder) + " of " +
                                std::to_string(leaves.Count()) + " leaves of " + Describe(owner) +
                                " are out of reading order (a gap or a repeat in ArrayIndex)");
-        long branchesInOrder = branches.BranchesInOrder().Count();
+        long branchesInOrder = branches.CountInOrder();
         if (branchesInOrder != branches.Count())
             problems.push_back(std::to_string(branches.Count() - branchesInOrder) + " of " +
                                std::to_string(branches.Count()) + " branches of " +

@@ -1,6 +1,7 @@
 #include "spine/spine_numbers.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "support/text.h"
 
@@ -17,6 +18,12 @@ std::optional<int32_t> ParseSpineNumber(const std::string& text) {
     auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
     return value;
+}
+
+int32_t NextArrayIndex(int32_t last) {
+    int32_t next = 0;
+    if (__builtin_add_overflow(last, 1, &next)) return INT32_MAX;
+    return next;
 }
 
 std::optional<bool> ParseSpineBool(const std::string& text) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/test_support.h"
 #include "support/files.h"
 
@@ -91,6 +95,25 @@ near the creek</t><un>all</un></e></es></n></usgNotes>
     EXPECT_TRUE(Has(shown.output, "note 4: page \"egret.htm\"")) << shown.output;
     EXPECT_TRUE(Has(shown.output, "      Seen at dawn\n      near the creek")) << shown.output;
     EXPECT_TRUE(Has(shown.output, "bookmark 2: \"Egrets\"")) << shown.output;
+
+    // A path that is not what it should be is an error naming it.
+    const std::string file = home.Write("elsewhere/notes.txt", "x");
+    const std::string folderAsFile = home / "odd";
+    std::filesystem::create_directories(folderAsFile + "/UsrBin/UsrSig.ezh");
+    struct Case {
+        std::string arguments, path, message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--folder '" + file + "'", file, ": is not a folder"},
+             {"--folder '" + home / "missing" + "'", home / "missing",
+              ": the folder does not exist"},
+             {"--folder '" + folderAsFile + "/UsrBin'", folderAsFile + "/UsrBin/UsrSig.ezh",
+              ": is not a file"},
+         }) {
+        auto r = Tool(home.path(), "usersig show " + c.arguments);
+        EXPECT_NE(r.exitCode, 0) << c.arguments << "\n" << r.output;
+        EXPECT_TRUE(Has(r.output, c.path + c.message)) << r.output;
+    }
 
     // An unreadable file is reported and left where it is.
     const std::string broken = home.Write("data/UsrBin/UsrSig.ezh", "<usgUsrSig><n>");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/test_support.h"
+#include "spine/page_cipher.h"
 #include "support/files.h"
 
 namespace folia {
@@ -101,6 +102,28 @@ TEST_F(SpineTool, CheckReportsEachProblemWithItsFile) {
     EXPECT_EQ(after.output.find("\n" + library + "/gap.ezs: "), std::string::npos) << after.output;
 }
 
+// An index of 2147483647 followed by an empty one: the empty one comes after it, and the repair
+// numbers the two 1 and 2 in that order.
+TEST_F(SpineTool, RepairAfterTheGreatestIndexKeepsTheOrder) {
+    const std::string file = root.Write(
+        "library/last.ezs",
+        "<ezSpineNormal><ezsLeaves><ezLeaf><ezLeafID>1</ezLeafID><ezLeafArrayIndex>2147483647"
+        "</ezLeafArrayIndex><ezLeafName>First</ezLeafName></ezLeaf><ezLeaf><ezLeafID>2</ezLeafID>"
+        "<ezLeafName>Second</ezLeafName></ezLeaf></ezsLeaves></ezSpineNormal>");
+    auto repair = test::RunCommand(Tool("spine repair \"" + file + "\""));
+    EXPECT_EQ(repair.exitCode, 0) << repair.output;
+    EXPECT_NE(repair.output.find("Renumbered 0 branches and 2 leaves"), std::string::npos)
+        << repair.output;
+    const std::string saved = test::ReadFile(file);
+    const size_t first = saved.find("<ezLeafArrayIndex>1</ezLeafArrayIndex>");
+    const size_t second = saved.find("<ezLeafArrayIndex>2</ezLeafArrayIndex>");
+    ASSERT_NE(first, std::string::npos) << saved;
+    ASSERT_NE(second, std::string::npos) << saved;
+    EXPECT_LT(saved.find("First"), saved.find("Second"));
+    EXPECT_LT(first, saved.find("First"));
+    EXPECT_GT(second, saved.find("First"));
+}
+
 TEST_F(SpineTool, EncipherAndDecipherThroughTheTool) {
     const std::string before = test::ReadFile(library + "/owl.htm");
     auto enc = test::RunCommand(Tool("spine encrypt \"" + project + "\" marsh.ezs"));
@@ -121,6 +144,30 @@ TEST_F(SpineTool, EncipherAndDecipherThroughTheTool) {
     EXPECT_EQ(test::ReadFile(library + "/owl.htm"), before);
     EXPECT_EQ(test::ReadFile(library + "/marsh.ezs"),
               test::ReadFile(std::string(FOLIA_SAMPLES) + "/demo/library/marsh.ezs"));
+}
+
+// What a killed "spine encrypt" leaves: files enciphered that their definitions call plain, and
+// the record of the run. check reports it; "spine decrypt" deciphers them and exits 0.
+TEST_F(SpineTool, DecipherAfterAnInterruptedRun) {
+    const std::string page = test::ReadFile(library + "/owl.htm");
+    const std::string picture = test::ReadFile(library + "/images/birds/owl.svg");
+    Encipher(library + "/owl.htm");
+    Encipher(library + "/images/birds/owl.svg");
+    root.Write("library/.marsh.ezs.cipher-run", "images/birds/owl.svg\nowl.htm\n");
+    const std::string cutShort =
+        library + "/marsh.ezs: an enciphering run over the spine was cut short";
+    auto check = test::RunCommand(Tool("check \"" + project + "\""));
+    EXPECT_NE(check.output.find(cutShort), std::string::npos) << check.output;
+
+    auto dec = test::RunCommand(Tool("spine decrypt \"" + project + "\" marsh.ezs"));
+    EXPECT_EQ(dec.exitCode, 0) << dec.output;
+    EXPECT_NE(dec.output.find("An earlier run over marsh.ezs was cut short"), std::string::npos)
+        << dec.output;
+    EXPECT_EQ(test::ReadFile(library + "/owl.htm"), page);
+    EXPECT_EQ(test::ReadFile(library + "/images/birds/owl.svg"), picture);
+    EXPECT_FALSE(FileExists(library + "/.marsh.ezs.cipher-run"));
+    auto after = test::RunCommand(Tool("check \"" + project + "\""));
+    EXPECT_EQ(after.output.find(cutShort), std::string::npos) << after.output;
 }
 
 TEST_F(SpineTool, LeafLogIsWrittenIntoTheFolder) {

@@ -235,6 +235,40 @@ TEST(SpineFile, UnreadableAndMissingFiles) {
     EXPECT_EQ(missing.FileName(), "no_such_file.ezs");
 }
 
+// A spine that declares entities is refused before anything is expanded: a file of a kilobyte
+// that would grow to gigabytes, and one that would pull in another file.
+TEST(SpineFile, EntityDeclarationsAreRefused) {
+    test::TempDir dir;
+    std::string bomb =
+        test::ReadFile(std::string(FOLIA_FIXTURES) + "/settings/entity_expansion.ezh");
+    bomb = ReplaceAll(bomb, "lyFrameSet_Standard", "ezSpineNormal");
+    bomb = ReplaceAll(bomb, "<lyFrames><lyFrame><ID>&lol9;</ID></lyFrame></lyFrames>",
+                      "<ezsName>&lol9;</ezsName>");
+    struct Case {
+        std::string text, entity;
+    };
+    const std::vector<Case> cases = {
+        {bomb, "lol0"},
+        {"<!DOCTYPE ezSpineNormal [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>"
+         "<ezSpineNormal><ezsName>&secret;</ezsName></ezSpineNormal>",
+         "secret"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Write("entities.ezs", c.text);
+        test::RecordingUserInterface ui;
+        ezSpine spine;
+        spine.SetUserInterface(&ui);
+        EXPECT_FALSE(spine.Load(path));
+        ASSERT_TRUE(spine.LoadError()) << c.entity;
+        EXPECT_NE(spine.LoadError()->reason.find("declares the entity \"" + c.entity + "\""),
+                  std::string::npos)
+            << spine.LoadError()->reason;
+        EXPECT_EQ(spine.Name(), "");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind("XML Parser Error:", 0), 0u);
+    }
+}
+
 TEST(SpineFile, TextWithoutEncodingDeclarationIsReadInTheCodePage) {
     ezSpine spine;
     ASSERT_TRUE(spine.Load(kFixtures + "windows1252.ezs"));

@@ -7,6 +7,7 @@
 
 #include "common/test_support.h"
 #include "spine/ez_spine.h"
+#include "spine/spine_audit.h"
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -278,6 +279,47 @@ TEST(SpineModel, RepairRenumbersEveryBranchInArrayIndexOrder) {
     for (const auto& b : kids.BranchesInOrder()) names.push_back(b->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(spine.repairSpine(), 0);
+}
+
+// A node placed after the greatest index (2147483647) shares it instead of wrapping round to a
+// negative index, and the renumbering keeps it after the node that was there.
+TEST(SpineModel, TheGreatestIndexHasNoOverflow) {
+    constexpr const char* kMax = "2147483647";
+    struct Case {
+        std::vector<std::string> indexes;  // of leaves 1, 2, 3 ... in insertion order
+        std::vector<std::string> order;    // IDs after renumbering
+    };
+    const std::vector<Case> cases = {
+        {{kMax, ""}, {"1", "2"}},
+        {{"1", kMax, "", ""}, {"1", "2", "3", "4"}},
+        {{"", kMax, "5", ""}, {"1", "3", "2", "4"}},
+    };
+    for (const auto& c : cases) {
+        ezSpine spine;
+        for (size_t i = 0; i < c.indexes.size(); ++i)
+            AddLeaf(spine.Leaves(), spine, std::to_string(i + 1), c.indexes[i]);
+        for (const auto& leaf : spine.Leaves()) EXPECT_GT(leaf->ArrayIndex(), 0);
+        RenumberLeaves(spine);
+        EXPECT_EQ(Ids(spine.Leaves().LeavesInOrder()), c.order) << c.indexes.size();
+    }
+
+    ezSpine spine;
+    spine.Branches().Add("1", kMax, "first", &spine);
+    auto second = spine.Branches().Add("2", "", "second", &spine);
+    EXPECT_EQ(second->ArrayIndex(), INT32_MAX);
+    EXPECT_FALSE(second->MoveDown());
+    // A leaf moved into a collection whose last index is the greatest one goes last.
+    auto target = spine.Branches().Add("3", "1", "target", &spine);
+    AddLeaf(target->Leaves(), spine, "10", kMax);
+    auto moved = AddLeaf(spine.Leaves(), spine, "11", "1");
+    spine.MoveLeafToOtherBranch(moved, target, nullptr);
+    EXPECT_EQ(moved->ArrayIndex(), INT32_MAX);
+    spine.repairSpine();
+    RenumberLeaves(spine);
+    std::vector<std::string> names;
+    for (const auto& b : spine.Branches().BranchesInOrder()) names.push_back(b->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"target", "first", "second"}));
+    EXPECT_EQ(Ids(target->Leaves().LeavesInOrder()), (std::vector<std::string>{"10", "11"}));
 }
 
 TEST(SpineModel, CrdItems) {
