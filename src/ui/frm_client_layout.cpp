@@ -85,11 +85,8 @@ void frmClient::drawCurrentLayout() {
     for (const lyFramePlacement& placement : placements) {
         QFrame* pane = frpFrame(placement.frame->FRPid());
         if (!pane) continue;
-        // The work area's origin is frpTop's top-left corner.
-        lyRect r = placement.rect;
-        r.Left -= workArea.Left;
-        r.Top -= workArea.Top;
-        pane->setGeometry(PixelRect(placement.rect).translated(-frpTop_->x(), -frpTop_->y()));
+        // Frame rectangles are relative to the work area, the frame panes' parent.
+        pane->setGeometry(PixelRect(placement.rect));
         lyBrowserObject* browser = AsBrowserObject(&placement.frame->Browser());
         if (browser && browser->InUse()) {
             int i = browser->AssocBrowserControlIndex();
@@ -142,6 +139,8 @@ void frmClient::drawCurrentLayout() {
                 b->show();
                 b->raise();
             }
+            // A spine with fewer levels than the one before leaves its extra buttons hidden.
+            for (size_t k = tree.levelButtons.size(); k < cmdTOC1_.size(); ++k) cmdTOC1_[k]->hide();
         }
         pane->show();
         pane->raise();

@@ -109,6 +109,7 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     hooks.synchroniseTree = [this](lyBrowserObject& b, const ezLeafPtr& leaf) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };
+    hooks.spineChanged = [this](lyBrowserObject& b) { OnSpineChanged(b); };
     hooks.searchAndHighlight = [](lyBrowserObject& b) {
         auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser());
         if (!pane) return;
@@ -174,8 +175,19 @@ void frmClient::OnTreeItemClicked(QTreeWidgetItem* item) {
 
 void frmClient::SynchroniseTree(const ezLeafPtr& leaf) {
     lyBrowserObject* main = DefaultBrowserObject();
-    if (!leaf || !main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
+    if (!main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
     tree_.Synchronise(leaf);
+}
+
+void frmClient::OnSpineChanged(lyBrowserObject& browser) {
+    // Only the default browser's spine is shown, and only by a tree built at start.
+    if (&browser != DefaultBrowserObject() || !tree_.Spine()) return;
+    if (ezSpine* spine = browser.SpineCurrent()) {
+        tree_.Build(*spine, CurrentProject().ConfigFolder);
+    } else {
+        tree_.Clear();
+    }
+    drawCurrentLayout();
 }
 
 }  // namespace folia::ui
