@@ -130,6 +130,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     int NewBrowserPane(QFrame* host, lyBrowserObject& browser);
     void WireBrowserObject(lyBrowserObject& browser);
     void OnTreeItemClicked(QTreeWidgetItem* item);
+    // Places the tree and its level buttons in the TOC frame's pane, when the tree lives there.
+    void PlaceTree(QFrame* pane);
     // The default browser object loaded another spine: a tree in use is built anew from it.
     void OnSpineChanged(lyBrowserObject& browser);
     void LoadMenuSettings(const std::string& path);

@@ -187,7 +187,9 @@ void frmClient::OnSpineChanged(lyBrowserObject& browser) {
     } else {
         tree_.Clear();
     }
-    drawCurrentLayout();
+    // Only the tree is placed again: the pane is on its way to the new spine's page, and a
+    // whole drawing would measure its scroll bar in the middle of that load.
+    PlaceTree(qobject_cast<QFrame*>(tvSpine_->parentWidget()));
 }
 
 }  // namespace folia::ui
