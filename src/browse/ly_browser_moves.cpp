@@ -52,6 +52,12 @@ void lyBrowserObject::actionGoToEZCpage(const std::string& sEZCfileSpec, bool bO
     NavigatePane(page);
 }
 
+void lyBrowserObject::LeafNotShown(const ezLeafPtr& leaf, const std::string& message) {
+    currentLeaf_ = leaf;
+    if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, shownLeaf_);
+    Tell(message);
+}
+
 void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) {
     if (!leaf) return;
     const ProjectSettings& project = CurrentProject();
@@ -63,17 +69,18 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
         file = ResolvePublicationPath(project.LibraryFolder, relative + leaf->PageName());
         auto def = definitions_->Open(file);
         if (!def) {
-            Tell("The page definition " + file + " of the leaf \"" + leaf->Name() +
-                 "\" does not exist.");
+            LeafNotShown(leaf, "The page definition " + file + " of the leaf \"" + leaf->Name() +
+                                   "\" does not exist.");
             return;
         }
         page = def->ActualAssocPage();
     } catch (const Error& e) {
-        Tell(e.what());
+        LeafNotShown(leaf, e.what());
         return;
     }
     if (!FileExists(page)) {
-        Tell("The page " + page + " of the leaf \"" + leaf->Name() + "\" does not exist.");
+        LeafNotShown(leaf,
+                     "The page " + page + " of the leaf \"" + leaf->Name() + "\" does not exist.");
         return;
     }
     bool enciphered = spine_ && spine_->Encrypted();
@@ -81,6 +88,7 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
     markLivePage_ = highlight && !enciphered;
     pendingElement_ = leaf->PageElementID();
     currentLeaf_ = leaf;
+    leafPage_ = page;
     ignoreNextNav_ = true;
     NavigatePane(page);
     RecordHistory(leaf->ID(), "LEAF");

@@ -246,7 +246,9 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
     if (!scripted) results_->PageLoaded(AddressPath(url));
     initScrollFunctions();
     if (!scripted) {
-        if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, currentLeaf_);
+        // The tree shows the leaf only while its page is the one in the pane.
+        shownLeaf_ = !leafPage_.empty() && AddressPath(url) == leafPage_ ? currentLeaf_ : nullptr;
+        if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, shownLeaf_);
         if (hooks_.drawNotes) hooks_.drawNotes(*this);
         if (!project.TempFolder.empty()) CleanTempFolderSparingShownPages(url);
         // A leaf of a plain spine has its search terms marked in the live page.

@@ -131,17 +131,26 @@ bool lyBrowserObject::spiSetupCurrent(const std::string& fileName) {
     const ProjectSettings& project = CurrentProject();
     auto spine = std::make_unique<ezSpine>();
     spine->SetUserInterface(&ui_);
+    std::string path = fileName;
     try {
-        std::string path = ResolvePublicationPath(project.LibraryFolder, fileName);
-        spine->Load(path);
+        path = ResolvePublicationPath(project.LibraryFolder, fileName);
+        if (!FileExists(path)) {
+            Tell("The spine file " + path + " does not exist, so it could not be loaded.");
+            return false;
+        }
+        if (!spine->Load(path)) {
+            Tell("The spine file " + path + " could not be loaded.");
+            return false;
+        }
     } catch (const Error& e) {
-        Tell(e.what());
-        ForgetReadingOrderOf(spine_.get());
-        spine_ = std::move(spine);
+        Tell("The spine file " + path + " could not be loaded: " + e.what());
         return false;
     }
-    ForgetReadingOrderOf(spine_.get());
+    // The old spine lives until those who looked at it have let go.
+    std::unique_ptr<ezSpine> old = std::move(spine_);
     spine_ = std::move(spine);
+    ForgetReadingOrderOf(old.get());
+    if (hooks_.spineChanged) hooks_.spineChanged(*this);
     return true;
 }
 

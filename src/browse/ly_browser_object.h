@@ -61,11 +61,15 @@ struct lyBrowserHooks {
     std::function<void(lyBrowserObject&, long)> gotoResultIndex;
     // Opens an address with the system's default handler.
     std::function<void(const std::string&)> openExternal;
-    // Synchronises the table-of-contents tree with the pane's current leaf.
+    // Synchronises the table-of-contents tree with the leaf whose page the pane shows (nullptr
+    // when the page shown is not a leaf's).
     std::function<void(lyBrowserObject&, const ezLeafPtr&)> synchroniseTree;
     // The addresses every pane of the window shows or is loading; the temporary files of those
     // pages are spared when a page load cleans the temporary folder.
     std::function<std::vector<std::string>()> pagesInUse;
+    // The current spine was replaced by another; the one it replaced is released only after
+    // this returns.
+    std::function<void(lyBrowserObject&)> spineChanged;
     // Draws the user's notes into the loaded page.
     std::function<void(lyBrowserObject&)> drawNotes;
     // Records a page load in the pane's history (value, page type).
@@ -91,8 +95,8 @@ inline constexpr const char* kActionRegSearchCounty = "action_RegSearchCounty";
 bool IsExternalAddressAllowed(const std::string& address);
 
 // The custom scroll bar's maximum and value (units of 100 pixels) for a page of scrollHeight
-// pixels scrolled to scrollTop in a pane visibleHeight pixels high; enabled is false when the
-// page fits the pane.
+// pixels scrolled to scrollTop in a pane visibleHeight pixels high; enabled is false (maximum
+// and value 0) when the page fits the pane, so that the bar would have nothing to scroll.
 struct lyScrollRange {
     bool enabled = false;
     long maximum = 0;
@@ -133,6 +137,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void LoadPage(const std::string& path);
     void GoHome();
     void GoSearch();
+    // Loads the spine file of the library folder as the current spine. When it is missing or
+    // cannot be read, the reader is told which file it was and the current spine stays.
     bool spiSetupCurrent(const std::string& fileName);
     // Shows a page the object generated itself (the next navigation passes unexamined).
     void ShowGeneratedPage(const std::string& path);
@@ -228,7 +234,10 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     bool SpinePageFlag() const { return spinePageFlag_; }
     lyBrowserMode Mode() const { return mode_; }
     ezSpine* SpineCurrent() const { return spine_.get(); }
+    // The leaf last moved to (steps start from it), even when its page could not be shown.
     const ezLeafPtr& CurrentLeaf() const { return currentLeaf_; }
+    // The leaf whose page the pane shows; nullptr while it shows any other page.
+    const ezLeafPtr& ShownLeaf() const { return shownLeaf_; }
     lyPageDefinition* CurrentPageDef() const { return currentPageDef_.get(); }
     void SetCurrentPageDef(std::unique_ptr<lyPageDefinition> def) {
         currentPageDef_ = std::move(def);
@@ -253,6 +262,9 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Cleans the temporary folder after a page load, sparing the files of the pages shown.
     void CleanTempFolderSparingShownPages(const std::string& url);
     void NavigatePane(const std::string& target);
+    // A leaf whose page cannot be shown: the position moves to it, the pane and the tree stay
+    // on what is shown, and the reader is told why.
+    void LeafNotShown(const ezLeafPtr& leaf, const std::string& message);
     // Work a cancelled navigation leads to, run after the engine has had its answer.
     void Later(std::function<void()> work);
     // ezResultPane: the result paging reads form values and shows its pages through the pane.
@@ -301,6 +313,9 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     lyBrowserMode mode_ = lyBrowserMode::Standard;
     std::unique_ptr<ezSpine> spine_;
     ezLeafPtr currentLeaf_;
+    ezLeafPtr shownLeaf_;
+    // The page address the last leaf was shown at.
+    std::string leafPage_;
     std::unique_ptr<lyPageDefinition> currentPageDef_;
     std::string pendingElement_;
     std::string currentPageName_;

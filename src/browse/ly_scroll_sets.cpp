@@ -25,9 +25,13 @@ lyScrollRange ScrollBarRange(long scrollHeight, long scrollTop, long visibleHeig
     scrollHeight = ClampToZero(scrollHeight);
     scrollTop = ClampToZero(scrollTop);
     if (visibleHeight > scrollHeight) return range;
-    range.enabled = true;
     // Rounded to the nearest whole number, halves to even (the default rounding mode).
-    range.maximum = RoundHalfEvenDiv(scrollHeight / 100.0 - visibleHeight / 100.0);
+    long maximum = RoundHalfEvenDiv(scrollHeight / 100.0 - visibleHeight / 100.0);
+    // A page that fits the pane (the engine reports at least the pane's height) leaves the bar
+    // nothing to scroll: it stays disabled.
+    if (maximum <= 0) return range;
+    range.enabled = true;
+    range.maximum = maximum;
     range.value = RoundHalfEvenDiv(scrollTop / 100.0);
     return range;
 }

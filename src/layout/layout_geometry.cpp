@@ -19,20 +19,10 @@ long RoundHalfEven(long long numerator, long long denominator) {
 }
 
 lyRect FrameRectangle(const lyLayoutElement& element, const lyRect& workArea, bool fullScreen,
-                      bool toolbarsShown, long layoutCount) {
+                      bool /*toolbarsShown*/, long layoutCount) {
     lyRect r;
-    if (fullScreen) {
-        if (toolbarsShown) {
-            r.Top = workArea.Top - 1150;
-            r.Height = workArea.Height;
-        } else {
-            r.Top = workArea.Top;
-            r.Height = workArea.Height - 100;
-        }
-        r.Left = workArea.Left;
-        r.Width = workArea.Width;
-        return r;
-    }
+    // Full screen: the frame fills the work area exactly, wherever the toolbars put it.
+    if (fullScreen) return {0, 0, workArea.Width, workArea.Height};
     if (!element.SizeAsPercentage) {
         return {element.ElementLeft, element.ElementTop, element.ElementWidth,
                 element.ElementHeight};

@@ -33,9 +33,11 @@ struct lyPoint {
 // numerator / denominator rounded to the nearest integer, halves to even (denominator > 0).
 long RoundHalfEven(long long numerator, long long denominator);
 
-// The rectangle of one layout element's frame inside the work area.
-// fullScreen: FullScreen of the layout set; toolbarsShown: GetShow of the menu settings;
-// layoutCount: number of layouts of the set (one layout selects the fixed single-layout rule).
+// The rectangle of one layout element's frame, relative to the work area's top-left corner.
+// fullScreen: FullScreen of the layout set (the frame then covers the whole work area);
+// toolbarsShown: GetShow of the menu settings, which moves the work area but not the frames
+// inside it; layoutCount: number of layouts of the set (one layout selects the fixed
+// single-layout rule).
 lyRect FrameRectangle(const lyLayoutElement& element, const lyRect& workArea, bool fullScreen,
                       bool toolbarsShown, long layoutCount);
 

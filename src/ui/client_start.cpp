@@ -3,6 +3,7 @@
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QApplication>
 #include <QProcess>
+#include <cstdio>
 
 #include "annotations/usg_usr_sig.h"
 #include "browse/engine_version.h"
@@ -59,11 +60,21 @@ int ClientStart::Run(const std::string& commandLine) {
                             MessageIcon::Exclamation);
             break;
         case StartupAction::EndSilently:
-            if (!commandLine.empty()) DebugLog("No such project file: " + commandLine);
+            // A project named on the command line that is not there is said, not kept quiet.
+            if (!commandLine.empty()) {
+                TellStartFailure("The project file " + commandLine + " does not exist.");
+            }
             break;
     }
     if (!started) return 1;
     return QApplication::exec();
+}
+
+void ClientStart::TellStartFailure(const std::string& message) {
+    DebugLog(message);
+    std::fprintf(stderr, "folia: %s\n", message.c_str());
+    std::fflush(stderr);
+    ui_.ShowMessage(message, kApplicationTitle, MessageButtons::Ok, MessageIcon::Critical);
 }
 
 bool ClientStart::CheckBrowserVersion() {
@@ -94,7 +105,7 @@ bool ClientStart::OpenProject(const std::string& projectFile) {
     try {
         LoadProjectFile(projectFile, tempFolder_, steps, &ui_);
     } catch (const Error& e) {
-        ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Critical);
+        TellStartFailure(e.what());
         return false;
     }
     ShowSplashAndStart();

@@ -31,6 +31,9 @@ class ClientStart {
     const UserFolders& Folders() const { return folders_; }
 
   private:
+    // A project that cannot be opened: a message box and a line on stderr, both naming it.
+    void TellStartFailure(const std::string& message);
+
     UserFolders folders_;
     QtUserInterface ui_;
     std::string tempFolder_;

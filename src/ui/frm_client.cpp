@@ -69,6 +69,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tvSpine_->hide();
     connect(tvSpine_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnTreeItemClicked(item); });
+    // Enter and Space open the current node as a click does.
+    tvSpine_->installEventFilter(this);
 
     tmrQuit_.setInterval(10);
     tmrQuit_.setSingleShot(true);
@@ -183,6 +185,12 @@ void frmClient::StartProject() {
     show();
     ui_.HideProgress();
     lyBrowserObject* main = DefaultBrowserObject();
+    // The reader's keys work at once: the window is active and the default pane has the focus.
+    activateWindow();
+    raise();
+    if (WebEnginePane* pane = main ? wbStandard(main->AssocBrowserControlIndex()) : nullptr) {
+        pane->setFocus(Qt::ActiveWindowFocusReason);
+    }
     if (main && main->Runtime()) main->Runtime()->DMRFinalSetup();
     InitFullTextSearch();
     DebugLog("StartProject done in " + std::to_string(startClock_.elapsed()) + " ms");
@@ -194,6 +202,15 @@ void frmClient::StartProject() {
 bool frmClient::eventFilter(QObject* watched, QEvent* event) {
     // The work area follows the window's inside on every resize (not while minimised).
     if (watched == host_ && event->type() == QEvent::Resize && !closing_) PlaceWorkArea();
+    if (watched == tvSpine_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                     key->key() == Qt::Key_Space;
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            OnTreeItemClicked(tvSpine_->currentItem());
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -218,6 +235,7 @@ void frmClient::closeEvent(QCloseEvent* event) {
         pane.wb->SetHandlers({}, {}, {});
         pane.wb->stop();
     }
+    tree_.Clear();
     frameSet_.reset();
     layoutSet_.reset();
     currentLayout_ = nullptr;

@@ -97,7 +97,7 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     void RunMenuKey(const std::string& key) { RunMenuItem(key); }
     QWidget* frpResultBar() const { return frpResultBar_; }
 
-    // The tree follows the pane's current leaf.
+    // The tree selects the node of the leaf shown, or nothing when the page shown is no leaf's.
     void SynchroniseTree(const ezLeafPtr& leaf);
     SpineTree& Tree() { return tree_; }
     // Opens the tree to the depth of TOC button n.
@@ -131,6 +131,10 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     int NewBrowserPane(QFrame* host, lyBrowserObject& browser);
     void WireBrowserObject(lyBrowserObject& browser);
     void OnTreeItemClicked(QTreeWidgetItem* item);
+    // Places the tree and its level buttons in the TOC frame's pane, when the tree lives there.
+    void PlaceTree(QFrame* pane);
+    // The default browser object loaded another spine: a tree in use is built anew from it.
+    void OnSpineChanged(lyBrowserObject& browser);
     void LoadMenuSettings(const std::string& path);
 
     // Command bars (frm_client_toolbar.cpp): menus and toolbar buttons from the menu settings.

@@ -85,11 +85,8 @@ void frmClient::drawCurrentLayout() {
     for (const lyFramePlacement& placement : placements) {
         QFrame* pane = frpFrame(placement.frame->FRPid());
         if (!pane) continue;
-        // The work area's origin is frpTop's top-left corner.
-        lyRect r = placement.rect;
-        r.Left -= workArea.Left;
-        r.Top -= workArea.Top;
-        pane->setGeometry(PixelRect(placement.rect).translated(-frpTop_->x(), -frpTop_->y()));
+        // Frame rectangles are relative to the work area, the frame panes' parent.
+        pane->setGeometry(PixelRect(placement.rect));
         lyBrowserObject* browser = AsBrowserObject(&placement.frame->Browser());
         if (browser && browser->InUse()) {
             int i = browser->AssocBrowserControlIndex();
@@ -115,38 +112,41 @@ void frmClient::drawCurrentLayout() {
                 }
             }
         }
-        lyBrowserObject* main = DefaultBrowserObject();
-        if (placement.frame->FrameType() == "TOC" && main && main->SpineCurrent() &&
-            tvSpine_->parentWidget() == pane) {
-            lyTreePlacement tree = PlaceTOC(PixelsToTwips(pane->contentsRect().width()),
-                                            PixelsToTwips(pane->contentsRect().height()),
-                                            main->SpineCurrent()->TOCbuttonLimit());
-            tvSpine_->setGeometry(PixelRect(tree.tree));
-            tvSpine_->show();
-            tvSpine_->raise();
-            for (size_t k = 0; k < tree.levelButtons.size(); ++k) {
-                if (k >= cmdTOC1_.size()) {
-                    auto* b = new QToolButton(pane);
-                    b->setObjectName(QStringLiteral("cmdTOC1_%1").arg(k));
-                    b->setText(QString::number(k));
-                    b->setProperty("tag", QStringLiteral("spine"));
-                    int depth = static_cast<int>(k);
-                    connect(b, &QToolButton::clicked, this,
-                            [this, depth] { PressTOCButton(depth); });
-                    cmdTOC1_.push_back(b);
-                }
-                QToolButton* b = cmdTOC1_[k];
-                const lyPoint& at = tree.levelButtons[k];
-                b->setGeometry(TwipsRect(at.X, at.Y, 255, 255));
-                b->setEnabled(true);
-                b->show();
-                b->raise();
-            }
-        }
+        if (placement.frame->FrameType() == "TOC") PlaceTree(pane);
         pane->show();
         pane->raise();
     }
     QueueScrollRefresh();
+}
+
+void frmClient::PlaceTree(QFrame* pane) {
+    lyBrowserObject* main = DefaultBrowserObject();
+    if (!pane || !main || !main->SpineCurrent() || tvSpine_->parentWidget() != pane) return;
+    lyTreePlacement tree = PlaceTOC(PixelsToTwips(pane->contentsRect().width()),
+                                    PixelsToTwips(pane->contentsRect().height()),
+                                    main->SpineCurrent()->TOCbuttonLimit());
+    tvSpine_->setGeometry(PixelRect(tree.tree));
+    tvSpine_->show();
+    tvSpine_->raise();
+    for (size_t k = 0; k < tree.levelButtons.size(); ++k) {
+        if (k >= cmdTOC1_.size()) {
+            auto* b = new QToolButton(pane);
+            b->setObjectName(QStringLiteral("cmdTOC1_%1").arg(k));
+            b->setText(QString::number(k));
+            b->setProperty("tag", QStringLiteral("spine"));
+            int depth = static_cast<int>(k);
+            connect(b, &QToolButton::clicked, this, [this, depth] { PressTOCButton(depth); });
+            cmdTOC1_.push_back(b);
+        }
+        QToolButton* b = cmdTOC1_[k];
+        const lyPoint& at = tree.levelButtons[k];
+        b->setGeometry(TwipsRect(at.X, at.Y, 255, 255));
+        b->setEnabled(true);
+        b->show();
+        b->raise();
+    }
+    // A spine with fewer levels than the one before leaves its extra buttons hidden.
+    for (size_t k = tree.levelButtons.size(); k < cmdTOC1_.size(); ++k) cmdTOC1_[k]->hide();
 }
 
 void frmClient::QueueScrollRefresh() {

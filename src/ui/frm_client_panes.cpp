@@ -117,6 +117,7 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     hooks.synchroniseTree = [this](lyBrowserObject& b, const ezLeafPtr& leaf) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };
+    hooks.spineChanged = [this](lyBrowserObject& b) { OnSpineChanged(b); };
     hooks.searchAndHighlight = [](lyBrowserObject& b) {
         auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser());
         if (!pane) return;
@@ -182,8 +183,21 @@ void frmClient::OnTreeItemClicked(QTreeWidgetItem* item) {
 
 void frmClient::SynchroniseTree(const ezLeafPtr& leaf) {
     lyBrowserObject* main = DefaultBrowserObject();
-    if (!leaf || !main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
+    if (!main || !main->SpineCurrent() || main->SpineCurrent() != tree_.Spine()) return;
     tree_.Synchronise(leaf);
+}
+
+void frmClient::OnSpineChanged(lyBrowserObject& browser) {
+    // Only the default browser's spine is shown, and only by a tree built at start.
+    if (&browser != DefaultBrowserObject() || !tree_.Spine()) return;
+    if (ezSpine* spine = browser.SpineCurrent()) {
+        tree_.Build(*spine, CurrentProject().ConfigFolder);
+    } else {
+        tree_.Clear();
+    }
+    // Only the tree is placed again: the pane is on its way to the new spine's page, and a
+    // whole drawing would measure its scroll bar in the middle of that load.
+    PlaceTree(qobject_cast<QFrame*>(tvSpine_->parentWidget()));
 }
 
 }  // namespace folia::ui

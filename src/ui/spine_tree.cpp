@@ -94,17 +94,29 @@ ezLeafPtr SpineTree::LeafToShow(const QTreeWidgetItem* node) const {
     return nullptr;
 }
 
+void SpineTree::Clear() {
+    spine_ = nullptr;
+    nodes_.clear();
+    tree_->clear();
+}
+
 void SpineTree::Synchronise(const ezLeafPtr& leaf) {
-    if (!leaf || !spine_) return;
+    if (!spine_) return;
     QString key;
-    if (!leaf->Hidden()) {
+    if (leaf && !leaf->Hidden()) {
         key = QStringLiteral("l") + QString::fromStdString(leaf->ID());
-    } else {
+    } else if (leaf) {
         auto branch = spine_->AllBranches().ItemByID(std::atol(leaf->BranchID().c_str()));
-        if (!branch) return;
-        key = QStringLiteral("b%1").arg(branch->ID());
+        if (branch) key = QStringLiteral("b%1").arg(branch->ID());
     }
-    if (QTreeWidgetItem* node = nodes_.value(key, nullptr)) tree_->setCurrentItem(node);
+    QTreeWidgetItem* node = key.isEmpty() ? nullptr : nodes_.value(key, nullptr);
+    if (node) {
+        tree_->setCurrentItem(node);
+    } else {
+        // No node stands for the page shown: none is claimed.
+        tree_->clearSelection();
+        tree_->setCurrentItem(nullptr);
+    }
 }
 
 int SpineTree::NodeDepth(const QTreeWidgetItem* node) {

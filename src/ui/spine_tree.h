@@ -23,6 +23,8 @@ class SpineTree {
     // Builds the whole tree from the spine, with the images of the config folder.
     void Build(const ezSpine& spine, const std::string& configFolder);
     const ezSpine* Spine() const { return spine_; }
+    // Empties the tree and lets go of its spine.
+    void Clear();
 
     // The model object of the selected node; nothing when the node is of the other kind.
     ezLeafPtr SelectedLeaf() const;
@@ -30,7 +32,8 @@ class SpineTree {
     // The leaf a click on the node shows: a leaf node's leaf, a branch's leaf with array index 1;
     // nothing for the root or a branch without such a leaf.
     ezLeafPtr LeafToShow(const QTreeWidgetItem* node) const;
-    // Selects the node of the leaf, or of its branch when the leaf is hidden.
+    // Selects the node of the leaf, or of its branch when the leaf is hidden; with no leaf (or
+    // one without a node) nothing is selected.
     void Synchronise(const ezLeafPtr& leaf);
     // Expands every node at most `depth` deep and collapses the others.
     void ExpandToDepth(int depth);

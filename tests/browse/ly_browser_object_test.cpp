@@ -578,6 +578,89 @@ TEST_F(BrowserObjectTest, StepsFollowTheSpineALeafLinkMadeCurrent) {
     ReadingOrderCache().Clear();
 }
 
+TEST_F(BrowserObjectTest, LeafLinkToASpineThatCannotBeLoadedKeepsTheCurrentOne) {
+    dir.Write("library/book.ezs", SpineXml({{1, "A", "a.ezc", false, true}}));
+    dir.Write("library/other.ezs", SpineXml({{1, "X", "x.ezc", false, true}}));
+    dir.Write("library/broken.ezs", "<ezSpineNormal><ezsName>Broken</ezsName><ezsLeaves>");
+    std::string a = AddPage("pages/a");
+    std::string x = AddPage("pages/x");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    std::vector<const ezSpine*> changedTo;
+    browser->Hooks().spineChanged = [&](lyBrowserObject& b) {
+        changedTo.push_back(b.SpineCurrent());
+    };
+    browser->LaunchProject();
+    ezSpine* book = browser->SpineCurrent();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(changedTo.size(), 1u);
+
+    for (const char* file : {"gone.ezs", "broken.ezs"}) {
+        ui.messages.clear();
+        size_t shown = pane.navigations.size();
+        browser->actionGoToSpineLeaf({"l", "", true, kActionGoToSpineLeaf, file, "-%-1"});
+        EXPECT_EQ(browser->SpineCurrent(), book) << file;
+        EXPECT_EQ(pane.navigations.size(), shown) << file;
+        EXPECT_EQ(browser->CurrentLeaf()->ID(), "1") << file;
+        ASSERT_FALSE(ui.messages.empty()) << file;
+        EXPECT_NE(ui.messages.back().text.find(lib + "/" + file), std::string::npos)
+            << ui.messages.back().text;
+        EXPECT_NE(ui.messages.back().text.find("could not be loaded"), std::string::npos);
+    }
+    EXPECT_EQ(changedTo.size(), 1u);
+    // A spine that loads replaces the current one, and those who show it are told.
+    browser->actionGoToSpineLeaf({"l", "", true, kActionGoToSpineLeaf, "other.ezs", "-%-1"});
+    EXPECT_EQ(pane.navigations.back(), x);
+    ASSERT_EQ(changedTo.size(), 2u);
+    EXPECT_EQ(changedTo.back(), browser->SpineCurrent());
+    EXPECT_NE(browser->SpineCurrent(), book);
+    ReadingOrderCache().Clear();
+}
+
+TEST_F(BrowserObjectTest, LeafWhosePageIsMissingIsPassedAndTheTreeKeepsThePageShown) {
+    // B's page definition names a page that is not there.
+    dir.Write("library/book.ezs",
+              SpineXml({{1, "A", "a.ezc", false, true}, {2, "B", "b.ezc"}, {3, "C", "c.ezc"}}));
+    std::string a = AddPage("pages/a");
+    std::string c = AddPage("pages/c");
+    definitions->definitions[lib + "/pages/b.ezc"] = {lib + "/pages/b.htm", "", "b.htm", {}};
+    AddPage("search");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    ReadingOrderCache().Clear();
+    std::vector<std::string> tree;  // the leaf the tree is asked to show, "-" for none
+    browser->Hooks().synchroniseTree = [&](lyBrowserObject&, const ezLeafPtr& leaf) {
+        tree.push_back(leaf ? leaf->ID() : "-");
+    };
+    browser->LaunchProject();
+    browser->NavigateComplete(a);
+    ASSERT_EQ(browser->ShownLeaf(), browser->CurrentLeaf());
+
+    browser->actionMoveInSpine("next");
+    EXPECT_EQ(pane.navigations.back(), a);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "2");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("b.htm"), std::string::npos);
+    EXPECT_EQ(tree, (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(browser->History().Entries().back().Value, "1");
+    // The next step passes the leaf instead of meeting it again.
+    browser->actionMoveInSpine("next");
+    EXPECT_EQ(pane.navigations.back(), c);
+    browser->NavigateComplete(c);
+    EXPECT_EQ(tree.back(), "3");
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // A page that is no leaf's leaves no node selected; the position stays for the next step.
+    browser->GoSearch();
+    browser->NavigateComplete(pane.navigations.back());
+    EXPECT_EQ(tree.back(), "-");
+    EXPECT_EQ(browser->ShownLeaf(), nullptr);
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "3");
+    ReadingOrderCache().Clear();
+}
+
 TEST_F(BrowserObjectTest, JumpsFindSectionsByKeyAndPagesByName) {
     dir.Write("library/book.ezs", SpineXml({{1, "INTRO", "intro.ezc", false, true},
                                             {2, "TWO", "chapa1.ezc"},
@@ -722,8 +805,16 @@ TEST(ScrollBarRange, FollowsPageAndPaneHeights) {
         long maximum, value;
     };
     const Case cases[] = {
-        {2340, 0, 500, true, 18, 0},   {2450, 0, 500, true, 20, 0}, {2450, 250, 500, true, 20, 2},
-        {2450, 350, 500, true, 20, 4}, {400, 0, 500, false, 0, 0},  {-5, -5, 0, true, 0, 0},
+        {2340, 0, 500, true, 18, 0},
+        {2450, 0, 500, true, 20, 0},
+        {2450, 250, 500, true, 20, 2},
+        {2450, 350, 500, true, 20, 4},
+        {400, 0, 500, false, 0, 0},
+        {-5, -5, 0, false, 0, 0},
+        // The engine reports a short page as high as the pane: nothing to scroll.
+        {500, 0, 500, false, 0, 0},
+        {540, 0, 500, false, 0, 0},
+        {560, 40, 500, true, 1, 0},
     };
     for (const auto& c : cases) {
         lyScrollRange r = ScrollBarRange(c.height, c.top, c.visible);

@@ -89,6 +89,30 @@ class DemoTest : public QObject {
         QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
     }
 
+    void toolbarPagesTheResultsOfTheReadingPane() {
+        // The toolbar's Search opens the search page in the reading pane; its results there are
+        // paged with the toolbar's buttons.
+        QAction* search = nullptr;
+        QAction* next = nullptr;
+        QAction* previous = nullptr;
+        for (QAction* a : window()->Toolbar()->actions()) {
+            if (a->toolTip() == QLatin1String("Open the search page")) search = a;
+            if (a->toolTip() == QLatin1String("Next five results")) next = a;
+            if (a->toolTip() == QLatin1String("Previous five results")) previous = a;
+        }
+        QVERIFY(search && next && previous);
+        search->trigger();
+        QVERIFY(folia::gui::SubmitSearchForm(mainPane()));
+        QTRY_VERIFY_WITH_TIMEOUT(ResultsLine(mainPane()).startsWith("Showing results 1 to 5"),
+                                 20000);
+        QTRY_VERIFY(next->isEnabled());
+        QVERIFY(!previous->isEnabled());
+        next->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ResultsLine(mainPane()).startsWith("Showing results 6 to"), 20000);
+        QTRY_VERIFY(previous->isEnabled());
+        QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+
     void missingFormElementGivesAMessage() {
         // The page loses an element its definition binds: the submission ends with a message.
         searchBrowser()->Results().SetFormWaitLimit(std::chrono::milliseconds(1500));

@@ -74,6 +74,24 @@ class MovesTest : public QObject {
     QString SelectedKey() {
         return folia::ui::SpineTree::NodeKey(window()->tvSpine()->currentItem());
     }
+    // Clicks the tree node with that key, as a reader would, and waits for the page it shows.
+    bool ClickNode(const QString& key) {
+        QTreeWidget* tree = window()->tvSpine();
+        QTreeWidgetItem* node = window()->Tree().Node(key);
+        if (!node) return false;
+        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
+        tree->scrollToItem(node);
+        int loads = pane()->LoadsFinished();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(node).center());
+        return WaitForLoad(loads);
+    }
+    // True when the tree is built from the current spine, whose name its root shows.
+    bool TreeShowsCurrentSpine() {
+        return window()->Tree().Spine() == browser()->SpineCurrent() &&
+               window()->tvSpine()->topLevelItem(0)->text(0) ==
+                   QString::fromStdString(spine().Name());
+    }
     // True when the node and every node above it are expanded, so it can be seen.
     static bool Reachable(QTreeWidgetItem* node) {
         for (QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) {
@@ -107,6 +125,18 @@ class MovesTest : public QObject {
         folia::InitDebugLog(start_->Folders().state);
         QVERIFY(start_->OpenProject((root_ + "/demo.ezp").toStdString()));
         QVERIFY(WaitForPage(pane(), "/welcome.htm"));
+    }
+
+    void theDefaultPaneHasTheFocusWhenTheWindowOpens() {
+        QTRY_VERIFY(window()->isActiveWindow());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == pane() || pane()->isAncestorOf(focus)));
+        // Page Down works at once, without a click first.
+        QString start = LeafID();
+        int loads = pane()->LoadsFinished();
+        PressKey(Qt::Key_PageDown);
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(LeafID() != start);
     }
 
     void nextStepsBySectionAndNextPageByPage() {
@@ -193,26 +223,47 @@ class MovesTest : public QObject {
     }
 
     void treeClicksShowLeavesAndBranches() {
-        QTreeWidget* tree = window()->tvSpine();
-        auto click = [&](const QString& key) {
-            QTreeWidgetItem* node = window()->Tree().Node(key);
-            if (!node) return false;
-            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-            tree->scrollToItem(node);
-            int loads = pane()->LoadsFinished();
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                              tree->visualItemRect(node).center());
-            return WaitForLoad(loads);
-        };
-        QVERIFY(click(QStringLiteral("l42")));
+        QVERIFY(ClickNode(QStringLiteral("l42")));
         QCOMPARE(LeafID(), QStringLiteral("42"));
         // A branch shows its leaf with array index 1.
-        QVERIFY(click(QStringLiteral("b21")));
+        QVERIFY(ClickNode(QStringLiteral("b21")));
         QCOMPARE(LeafID(), QStringLiteral("31"));
         QCOMPARE(SelectedKey(), QStringLiteral("l31"));
         // Hidden leaves have no node.
         QVERIFY(window()->Tree().Node(QStringLiteral("l29")) == nullptr);
         QVERIFY(window()->Tree().Node(QStringLiteral("l63")) == nullptr);
+    }
+
+    void enterAndSpaceOpenTheTreesCurrentNode() {
+        QTreeWidget* tree = window()->tvSpine();
+        struct Case {
+            const char* node;
+            Qt::Key key;
+            const char* leaf;
+        } cases[] = {{"l42", Qt::Key_Return, "42"},
+                     {"b21", Qt::Key_Space, "31"},
+                     {"l12", Qt::Key_Enter, "12"}};
+        for (const auto& c : cases) {
+            tree->setCurrentItem(window()->Tree().Node(QString::fromLatin1(c.node)));
+            tree->setFocus();
+            int loads = pane()->LoadsFinished();
+            QTest::keyClick(tree, c.key);
+            QVERIFY2(WaitForLoad(loads), c.node);
+            QCOMPARE(LeafID(), QString::fromLatin1(c.leaf));
+        }
+    }
+
+    void theTreeFollowsEveryWayAPageIsShown() {
+        QVERIFY(Show(11));
+        QCOMPARE(SelectedKey(), QStringLiteral("l11"));
+        // The search page is no leaf's page: no node claims it.
+        QVERIFY(Run("SHOW_SearchDefault"));
+        QVERIFY(pane()->url().toString().endsWith("/db_search.htm"));
+        QCOMPARE(SelectedKey(), QString());
+        QVERIFY(window()->tvSpine()->selectedItems().isEmpty());
+        AnswerJump(QStringLiteral("red shank"));
+        QVERIFY(Run("GO_SPINE_JumpToLeaf"));
+        QCOMPARE(SelectedKey(), QStringLiteral("l31"));
     }
 
     void levelButtonsOpenTheTreeToTheirDepth() {
@@ -277,6 +328,19 @@ class MovesTest : public QObject {
         PressKey(Qt::Key_Left, Qt::AltModifier);
         QVERIFY(WaitForLoad(loads));
         QCOMPARE(LeafID(), QStringLiteral("11"));
+        // The keys work from the tree too.
+        window()->tvSpine()->setFocus();
+        QTest::qWait(100);
+        loads = pane()->LoadsFinished();
+        PressKey(Qt::Key_PageDown);
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(LeafID(), NextInOrder(QStringLiteral("14")));
+        loads = pane()->LoadsFinished();
+        PressKey(Qt::Key_PageUp);
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(pane()->url().toString().endsWith("/zones.htm"));
+        pane()->setFocus();
+        QTest::qWait(100);
 
         // Ctrl+F opens the find box on the engine's own text search.
         PressKey(Qt::Key_F, Qt::ControlModifier);
@@ -381,6 +445,36 @@ class MovesTest : public QObject {
         window()->RunBuiltInAction("SHOW_IE_PrintPreview");
         poll.stop();
         QCOMPARE(shown, QStringLiteral("QPrintPreviewDialog"));
+    }
+
+    void aLeafLinkToAnotherSpineKeepsTheTreeWithTheSpineShown() {
+        QVERIFY(Run("GO_HOME"));
+        QVERIFY(WaitForPage(pane(), "/welcome.htm"));
+        int loads = pane()->LoadsFinished();
+        QVERIFY(folia::gui::ClickElement(pane(), QStringLiteral("lnkTides")));
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(pane()->url().toString().endsWith("/tides_intro.htm"));
+        QCOMPARE(QString::fromStdString(spine().Name()), QStringLiteral("Tides and Seasons"));
+        QVERIFY(TreeShowsCurrentSpine());
+        QCOMPARE(SelectedKey(), QStringLiteral("l") + LeafID());
+        // Clicks on the new tree show its leaves, and the tree follows.
+        QString other;
+        for (const auto& leaf : spine().AllLeavesInOrder()) {
+            if (QString::fromStdString(leaf->ID()) != LeafID() && !leaf->Hidden()) {
+                other = QString::fromStdString(leaf->ID());
+                break;
+            }
+        }
+        QVERIFY(ClickNode(QStringLiteral("l") + other));
+        QCOMPARE(LeafID(), other);
+        QCOMPARE(SelectedKey(), QStringLiteral("l") + other);
+        // Home brings back the first spine and its tree.
+        QVERIFY(Run("GO_HOME"));
+        QVERIFY(pane()->url().toString().endsWith("/welcome.htm"));
+        QVERIFY(TreeShowsCurrentSpine());
+        QCOMPARE(SelectedKey(), QStringLiteral("l") + LeafID());
+        QVERIFY(ClickNode(QStringLiteral("l42")));
+        QCOMPARE(LeafID(), QStringLiteral("42"));
     }
 
     void cleanupTestCase() {

@@ -60,7 +60,8 @@ class StartupTest : public QObject {
              "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
             {"locateProject\r\n", "",
              "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
-            {"", "/no/such/file.ezp", ""},
+            {"", "/no/such/file.ezp",
+             "Folia Reader|The project file /no/such/file.ezp does not exist."},
             {"", "-upgrade",
              "No Project|There is no deafult project. Please consult technical support."},
         };
@@ -73,6 +74,12 @@ class StartupTest : public QObject {
                 QCOMPARE(messages_->messages, QStringList{c.message});
             }
         }
+        // A file that is there but is no project file is named in the message.
+        messages_->messages.clear();
+        QCOMPARE(RunWithGoFile("", kSplash), 1);
+        QCOMPARE(messages_->messages.size(), 1);
+        QVERIFY2(messages_->messages[0].contains(QString::fromStdString(kSplash)),
+                 qPrintable(messages_->messages[0]));
     }
 
     void ignoredEngineCheckIsAnnounced() {

@@ -88,18 +88,19 @@ TEST(LayoutGeometry, FrameRectangleRules) {
          true,
          1,
          {10, 40, 50, 10}},
+        // Full screen fills the work area exactly, whether the toolbars sit above it or not.
         {"full screen with toolbars",
          Element(1, 5, 5, 5, 5, false),
          true,
          true,
          2,
-         {300, 1200 - 1150, 10010, 6006}},
+         {0, 0, 10010, 6006}},
         {"full screen without toolbars",
          Element(1, 5, 5, 5, 5, true),
          true,
          false,
          1,
-         {300, 1200, 10010, 6006 - 100}},
+         {0, 0, 10010, 6006}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FrameRectangle(c.element, work, c.fullScreen, c.toolbars, c.layouts), c.expected)
