@@ -188,6 +188,8 @@ void frmClient::SynchroniseTree(const ezLeafPtr& leaf) {
 }
 
 void frmClient::OnSpineChanged(lyBrowserObject& browser) {
+    // A project that started without a spine has its index loaded with its first one.
+    if (&browser == DefaultBrowserObject()) InitFullTextSearch();
     // Only the default browser's spine is shown, and only by a tree built at start.
     if (&browser != DefaultBrowserObject() || !tree_.Spine()) return;
     if (ezSpine* spine = browser.SpineCurrent()) {
