@@ -65,6 +65,14 @@ bool PageWordSequences::Read(const std::string& path, size_t pageCount, size_t w
                  static_cast<std::streamsize>(offsets.size() * sizeof(uint64_t))) ||
         offsets[0] != 0 || !std::is_sorted(offsets.begin(), offsets.end()))
         return false;
+    // The words the offsets promise must be in the rest of the file before room is made for them.
+    const std::streamoff start = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (start < 0 || end < start ||
+        offsets.back() > static_cast<uint64_t>(end - start) / sizeof(uint32_t))
+        return false;
+    in.seekg(start);
     std::vector<uint32_t> sequence(offsets.back());
     if (!in.read(reinterpret_cast<char*>(sequence.data()),
                  static_cast<std::streamsize>(sequence.size() * sizeof(uint32_t))))
