@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -5,16 +5,9 @@
 namespace folia {
 
 tsMenu* tsMenus::Add(const std::string& name, int32_t id, int32_t orderIndex) {
-    if (id == 0 || orderIndex == 0) {
-        int32_t largestID = 0;
-        int32_t largestOrder = 0;
-        for (auto& menu : items_) {
-            largestID = std::max(largestID, menu.ID);
-            largestOrder = std::max(largestOrder, menu.OrderIndex);
-        }
-        if (id == 0) id = largestID + 1;
-        if (orderIndex == 0) orderIndex = largestOrder + 1;
-    }
+    if (id == 0) id = NextFreeNumber(items_, [](const tsMenu& menu) { return menu.ID; });
+    if (orderIndex == 0)
+        orderIndex = NextFreeNumber(items_, [](const tsMenu& menu) { return menu.OrderIndex; });
     if (items_.Contains(id)) return nullptr;
     auto menu = std::make_unique<tsMenu>();
     menu->Name = name;

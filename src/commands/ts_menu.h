@@ -30,7 +30,8 @@ class tsMenus {
     // The menu at a 1-based position in insertion order, or nullptr.
     tsMenu* item(long position) const { return items_.At(position); }
     tsMenu* ItemByID(int32_t id) const { return items_.Find(id); }
-    // An ID or OrderIndex of 0 becomes the largest present plus 1. nullptr when the ID is held.
+    // An ID or OrderIndex of 0 becomes the next free one (NextFreeNumber). nullptr when the ID is
+    // held.
     tsMenu* Add(const std::string& name, int32_t id = 0, int32_t orderIndex = 0);
 
     auto begin() const { return items_.begin(); }

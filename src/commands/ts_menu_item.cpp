@@ -30,15 +30,11 @@ tsMenuItem* tsMenuItems::ItemByOrderIndex(int32_t n) const {
 }
 
 int32_t tsMenuItems::NextFreeID() const {
-    int32_t largest = 0;
-    for (auto& entry : items_) largest = std::max(largest, entry.ID);
-    return largest + 1;
+    return NextFreeNumber(items_, [](const tsMenuItem& entry) { return entry.ID; });
 }
 
 int32_t tsMenuItems::NextFreeOrderIndex() const {
-    int32_t largest = 0;
-    for (auto& entry : items_) largest = std::max(largest, entry.OrderIndex);
-    return largest + 1;
+    return NextFreeNumber(items_, [](const tsMenuItem& entry) { return entry.OrderIndex; });
 }
 
 tsMenuItem* tsMenuItems::Add(const std::string& actionType, const std::string& actionData1,

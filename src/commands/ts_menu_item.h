@@ -2,9 +2,12 @@
 // The entries of a menu: each can also be a toolbar button. An entry's collection key is its ID;
 // OrderIndex is a separate, explicit 1-based order.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "support/keyed_collection.h"
 
@@ -40,6 +43,20 @@ class tsMenuItem {
     bool MoveDown();
 };
 
+// One more than the largest number get gives for the items; when that largest number is
+// already the greatest int32_t, the smallest positive number none of them has.
+template <typename Items, typename Get>
+int32_t NextFreeNumber(const Items& items, Get get) {
+    int32_t largest = 0;
+    for (const auto& item : items) largest = std::max(largest, get(item));
+    if (largest < std::numeric_limits<int32_t>::max()) return largest + 1;
+    std::unordered_set<int32_t> used;
+    for (const auto& item : items) used.insert(get(item));
+    int32_t n = 1;
+    while (used.count(n)) ++n;
+    return n;
+}
+
 class tsMenuItems {
   public:
     long Count() const { return items_.Count(); }
@@ -47,7 +64,8 @@ class tsMenuItems {
     tsMenuItem* item(int32_t id) const { return items_.Find(id); }
     // The first entry whose OrderIndex is n, or nullptr.
     tsMenuItem* ItemByOrderIndex(int32_t n) const;
-    // An ID or OrderIndex of 0 becomes the largest present plus 1. nullptr when the ID is held.
+    // An ID or OrderIndex of 0 becomes the next free one (NextFreeNumber). nullptr when the ID is
+    // held.
     tsMenuItem* Add(const std::string& actionType, const std::string& actionData1,
                     const std::string& actionData2, const std::string& actionData3,
                     const std::string& name, const std::string& toolTipText, bool showOnMenu,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "support/error.h"
 
@@ -24,7 +25,11 @@ std::string ezdbImageSets::NextFreeID() const {
         long value = std::strtol(set->ID.c_str(), nullptr, 10);
         greatest = std::max(greatest, value);
     }
-    return std::to_string(greatest + 1);
+    if (greatest < std::numeric_limits<long>::max()) return std::to_string(greatest + 1);
+    // No number follows the greatest: the smallest from 2 up that no image set uses.
+    long n = 2;
+    while (index_.count(std::to_string(n))) ++n;
+    return std::to_string(n);
 }
 
 ezdbImageSet& ezdbImageSets::Add(const std::string& assocField, const std::string& relativePath,

@@ -29,7 +29,8 @@ class ezdbImageSets {
     ezdbImageSet& Add(const std::string& assocField, const std::string& relativePath,
                       const std::string& filePrefix, const std::string& fileSuffix,
                       const std::string& id);
-    // The greatest numeric ID (at least 1) plus 1, as decimal text.
+    // The greatest numeric ID (at least 1) plus 1, as decimal text; when the greatest is the
+    // largest long, the smallest number from 2 up that no image set uses.
     std::string NextFreeID() const;
 
     auto begin() { return items_.begin(); }

@@ -157,6 +157,32 @@ TEST(MenuItems, AddDefaultsAndRefusesHeldIDs) {
     EXPECT_EQ(menus.Add("n", 2), nullptr);
 }
 
+// Beside an ID or order that is already the greatest whole number, a missing one takes the
+// smallest free number instead of running past the greatest.
+TEST(MenuSettingsFile, MissingNumbersBesideTheGreatestTakeTheSmallestFree) {
+    test::TempDir dir;
+    const std::string path = dir.Write("defts.tbx", R"(<?xml version="1.0"?>
+<menuSettings_Global><tsMenus>
+  <tsMenu><tsMname>A</tsMname><tsMid>2147483647</tsMid><tsMorderIndex>2147483647</tsMorderIndex>
+    <tsMenuItems>
+      <tsMenuItem><tsName>x</tsName><tsID>2147483647</tsID><tsOrder>2147483647</tsOrder></tsMenuItem>
+      <tsMenuItem><tsName>y</tsName><tsID>1</tsID><tsOrder>1</tsOrder></tsMenuItem>
+      <tsMenuItem><tsName>z</tsName></tsMenuItem>
+    </tsMenuItems></tsMenu>
+  <tsMenu><tsMname>B</tsMname></tsMenu>
+</tsMenus></menuSettings_Global>)");
+    tsMenuSettings settings;
+    settings.Load(path, nullptr);
+    ASSERT_EQ(settings.Menus().Count(), 2);
+    const tsMenuItems& items = settings.Menus().ItemByID(2147483647)->MenuItems();
+    EXPECT_EQ(IDs(items), (std::vector<int32_t>{2147483647, 1, 2}));
+    EXPECT_EQ(Orders(items), (std::vector<int32_t>{2147483647, 1, 2}));
+    ASSERT_NE(settings.Menus().ItemByID(1), nullptr);
+    EXPECT_EQ(settings.Menus().ItemByID(1)->Name, "B");
+    EXPECT_EQ(settings.Menus().ItemByID(1)->OrderIndex, 1);
+    EXPECT_TRUE(settings.LoadProblems().empty());
+}
+
 TEST(MenuItems, RemoveClosesTheGap) {
     struct Case {
         std::initializer_list<int32_t> orders;

@@ -85,6 +85,10 @@ TEST(ezdbSources, FirstAutomaticImageSetIdIsTwo) {
     ezdbImageSets sets;
     EXPECT_EQ(sets.Add("F", "", "", "", "").ID, "2");
     EXPECT_EQ(sets.Add("F", "", "", "", "").ID, "3");
+    // After an ID at or beyond the largest number, the smallest free one from 2 up.
+    sets.Add("F", "", "", "", "99999999999999999999");
+    EXPECT_EQ(sets.Add("F", "", "", "", "").ID, "4");
+    EXPECT_EQ(sets.Add("F", "", "", "", "").ID, "5");
 }
 
 TEST(ezdbSources, ComposedConnectionStringKeepsTheDefinedText) {

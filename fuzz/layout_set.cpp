@@ -1,0 +1,17 @@
+// The layout set file (deflyset.ezh).
+
+#include "fuzz_input.h"
+#include "layout/ly_layout_set.h"
+#include "support/error.h"
+#include "support/user_interface.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = folia::fuzz::WriteInput("config/deflyset.ezh", data, size);
+    folia::SilentUserInterface ui;
+    folia::lyLayoutSet set;
+    try {
+        set.Load(path, &ui);
+    } catch (const folia::Error&) {
+    }
+    return 0;
+}
