@@ -498,8 +498,10 @@ class Highlighter {
     bool Accepted(std::string_view s, size_t q, size_t t, size_t p, size_t end,
                   bool acceptAll) const {
         if (acceptAll || mode_ == kMatchAnywhere) return true;
-        if (p > q && chars_.WordBefore(s, p)) return false;
-        return mode_ != kMatchWholeWord || end == t || !chars_.WordAt(s, end);
+        // A Chinese or Japanese character is a word of its own, so a match may touch one.
+        if (p > q && chars_.WordBefore(s, p) && !chars_.CjkAround(s, p)) return false;
+        return mode_ != kMatchWholeWord || end == t || !chars_.WordAt(s, end) ||
+               chars_.CjkAround(s, end);
     }
 
     void Segment(size_t q, size_t t, bool acceptAll) {
