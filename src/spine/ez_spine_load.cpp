@@ -586,7 +586,12 @@ void SpineSaxLoader::Parse(const char* encoding) {
     sax->unparsedEntityDecl = &OnUnparsedEntity;
     sax->serror = &OnError;
     ctxt_->_private = this;
-    xmlCtxtReadFile(ctxt_, path_.c_str(), encoding, XML_PARSE_NONET | XML_PARSE_BIG_LINES);
+    // The parser may still hand back a document (one made for an entity declaration before the
+    // parse was stopped, say); nothing here uses it.
+    if (xmlDocPtr doc = xmlCtxtReadFile(ctxt_, path_.c_str(), encoding,
+                                        XML_PARSE_NONET | XML_PARSE_BIG_LINES)) {
+        xmlFreeDoc(doc);
+    }
     failed_ = !ctxt_->wellFormed && !refused_ && !failure_;
     if (failed_ && !captured_.set) {
         // Stopped without a message (an empty file, say): the parser's own record says why.
