@@ -51,6 +51,9 @@ class FullTextSearchTest : public QObject {
             QString word = dialog->lstWords()->item(i)->text();
             QVERIFY2(!word.isEmpty() && !word.at(0).isDigit(), qPrintable(word));
         }
+        // One option of each group is chosen at first.
+        QVERIFY(dialog->optType(folia::WordMatch::WholeWord)->isChecked());
+        QVERIFY(dialog->optCombination(folia::CriteriaCombination::AllWords)->isChecked());
         // "Search in previous results" is offered only from the second opening.
         QVERIFY(!dialog->chkFilterOnPrevious()->isEnabled());
         QVERIFY(dialog->txtCriteria()->hasFocus() || !QApplication::focusWidget());

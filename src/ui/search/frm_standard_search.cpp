@@ -45,7 +45,6 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     chkFilterOnPrevious_->setEnabled(false);
     optType_Normal_ = new QRadioButton(tr("Match whole word only"), this);
     optType_Normal_->setObjectName(QStringLiteral("optType_Normal"));
-    optType_Normal_->setChecked(true);
     optType_Start_ = new QRadioButton(tr("Match start of word"), this);
     optType_Start_->setObjectName(QStringLiteral("optType_Start"));
     optType_Anywhere_ = new QRadioButton(tr("Match anywhere in word"), this);
@@ -54,7 +53,6 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     opt_obxmatch_anywords_->setObjectName(QStringLiteral("opt_obxmatch_anywords"));
     opt_obxmatch_allwords_ = new QRadioButton(tr("All Words"), this);
     opt_obxmatch_allwords_->setObjectName(QStringLiteral("opt_obxmatch_allwords"));
-    opt_obxmatch_allwords_->setChecked(true);
     opt_obxmatch_phrase_ = new QRadioButton(tr("Exact Phrase"), this);
     opt_obxmatch_phrase_->setObjectName(QStringLiteral("opt_obxmatch_phrase"));
 
@@ -95,6 +93,9 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     all->addLayout(middle, 1);
     all->addLayout(buttons);
     resize(560, 420);
+    // Each group's options exclude each other once they sit in their own frames.
+    optType_Normal_->setChecked(true);
+    opt_obxmatch_allwords_->setChecked(true);
 
     txtCriteria_->installEventFilter(this);
     connect(lstWords_, &QListWidget::itemClicked, this,
