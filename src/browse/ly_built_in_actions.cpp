@@ -119,8 +119,9 @@ void lyBrowserObject::RunBuiltInOperation(const std::string& code,
             break;
         case Op::AddBookmark:
         case Op::UsgChangeState:
-            DebugLog("The annotation windows are not part of this build, so " + code +
-                     " does nothing");
+            // The window keeps these commands disabled.
+            DebugLog(code +
+                     " is disabled: notes, highlights and bookmarks are not added from the window");
             break;
     }
 }

@@ -198,10 +198,7 @@ TEST_F(BuiltInActionTest, EachCodeRunsItsOperation) {
     EXPECT_TRUE(ui.messages.empty());
     std::string log = CapturedDebugLog();
     for (const char* code : {"DO_Add_Note", "DO_Add_Highlight", "DO_Add_Bookmark"}) {
-        EXPECT_NE(log.find(std::string("annotation windows are not part of this build, so ") +
-                           code + " does nothing"),
-                  std::string::npos)
-            << code;
+        EXPECT_NE(log.find(std::string(code) + " is disabled"), std::string::npos) << code;
     }
     EXPECT_EQ(log.find("GO_Home"), std::string::npos);
 

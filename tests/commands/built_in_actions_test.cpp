@@ -124,6 +124,10 @@ TEST(BuiltInActions, States) {
         {"GO_Home", "ENABLED"},
         {"anything at all", "ENABLED"},
         {"DO_Stop", "ENABLED"},
+        {"DO_Add_Note", "DISABLED"},
+        {"DO_Add_Highlight", "DISABLED"},
+        {"DO_Add_Bookmark", "DISABLED"},
+        {"DO_Manage_Notes", "DISABLED"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(states.GetBuiltInActionState(c.code, sources), c.state) << c.code;
