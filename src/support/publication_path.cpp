@@ -78,12 +78,12 @@ std::string LexicalParent(const std::string& path) {
 // as written, so the path a write would create is resolved too. Throws on a link loop.
 std::string FollowLinks(std::string current, const std::vector<std::string>& components,
                         const std::string& shown) {
-    std::deque<std::string> todo(components.begin(), components.end());
+    std::deque<std::string> remaining(components.begin(), components.end());
     int links = 0;
     bool missing = false;
-    while (!todo.empty()) {
-        std::string part = std::move(todo.front());
-        todo.pop_front();
+    while (!remaining.empty()) {
+        std::string part = std::move(remaining.front());
+        remaining.pop_front();
         if (part == ".") continue;
         if (part == "..") {
             current = LexicalParent(current);
@@ -104,7 +104,7 @@ std::string FollowLinks(std::string current, const std::vector<std::string>& com
         if (ec) throw Error("The symbolic link " + next + " cannot be read: " + ec.message());
         if (!target.empty() && target[0] == '/') current = "/";
         const std::vector<std::string> parts = SplitComponents(target, false);
-        todo.insert(todo.begin(), parts.begin(), parts.end());
+        remaining.insert(remaining.begin(), parts.begin(), parts.end());
     }
     return current;
 }
