@@ -126,7 +126,9 @@ void PageWordSequences::Parse(const std::string& path, const std::string& bytes,
     if (sequenceBytes % sizeof(uint32_t) != 0 || offsets.back() != sequenceBytes / sizeof(uint32_t))
         throw damaged("its length does not match its page offsets");
     std::vector<uint32_t> sequence(offsets.back());
-    std::memcpy(sequence.data(), bytes.data() + kHeaderSize + offsetBytes, sequenceBytes);
+    if (sequenceBytes > 0) {  // an index of empty pages has no words to copy
+        std::memcpy(sequence.data(), bytes.data() + kHeaderSize + offsetBytes, sequenceBytes);
+    }
     for (uint32_t id : sequence) {
         if (id != kNoWord && id >= wordCount) throw damaged("a word number is out of range");
     }
