@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "generated_pages.h"
 #include "search/full_text_results_page.h"
 #include "search/full_text_search.h"
 #include "search/page_text.h"
@@ -31,6 +32,8 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace folia;
+using folia::bench::MakePage;
+using folia::bench::Words;
 
 namespace {
 
@@ -41,60 +44,6 @@ double Seconds(Clock::time_point since) {
 // Processor time of the process: the machine may be shared, so both figures are reported.
 double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-// A vocabulary of pronounceable words with a Zipf-like use.
-class Words {
-  public:
-    explicit Words(size_t count) : rng_(42) {
-        const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ra", "tu",  "so",
-                                   "vi",  "de",  "pa",  "ri",  "mo", "sha", "ter",
-                                   "ben", "gal", "dor", "wen", "fi", "lu"};
-        for (size_t i = 0; i < count; ++i) {
-            std::string w;
-            size_t n = i, parts = 2 + i % 3;
-            for (size_t k = 0; k < parts; ++k) {
-                w += syllables[n % 20];
-                n = n / 20 + k * 7;
-            }
-            words_.push_back(w + (i % 5 == 0 ? "s" : ""));
-        }
-    }
-    const std::string& Pick() {
-        // Zipf-like: the index of a word drawn as count^u - 1.
-        double u = std::uniform_real_distribution<double>(0, 1)(rng_);
-        size_t i = static_cast<size_t>(std::pow(static_cast<double>(words_.size()), u)) - 1;
-        return words_[std::min(i, words_.size() - 1)];
-    }
-    const std::string& At(size_t i) const { return words_[i]; }
-    std::mt19937& rng() { return rng_; }
-
-  private:
-    std::vector<std::string> words_;
-    std::mt19937 rng_;
-};
-
-std::string MakePage(Words& words, size_t n, size_t wordCount) {
-    std::string page = "<html><head><title>Page " + std::to_string(n) +
-                       "</title><style>p{margin:0}</style></head><body>\n<h1>" + words.Pick() +
-                       " " + words.Pick() + "</h1>\n";
-    size_t inParagraph = 0;
-    page += "<p>";
-    for (size_t i = 0; i < wordCount; ++i) {
-        const std::string& w = words.Pick();
-        if (i % 17 == 3)
-            page += "<b>" + w + "</b>";
-        else if (i % 29 == 5)
-            page += "<a href='" + w + ".htm'>" + w + "</a>";
-        else
-            page += w;
-        page += i % 11 == 10 ? ". " : " ";
-        if (++inParagraph == 60) {
-            page += "</p>\n<p>";
-            inParagraph = 0;
-        }
-    }
-    return page + "</p>\n</body></html>\n";
 }
 
 double Median(std::vector<double> v) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "generated_pages.h"
 #include "search/full_text_results_page.h"
 #include "search/full_text_search.h"
 #include "search/search_index_writer.h"
@@ -34,63 +35,13 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace folia;
+using folia::bench::MakePage;
+using folia::bench::Words;
 
 namespace {
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A vocabulary of pronounceable words with a Zipf-like use (the same as the indexing bench's).
-class Words {
-  public:
-    explicit Words(size_t count) : rng_(42) {
-        const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ra", "tu",  "so",
-                                   "vi",  "de",  "pa",  "ri",  "mo", "sha", "ter",
-                                   "ben", "gal", "dor", "wen", "fi", "lu"};
-        for (size_t i = 0; i < count; ++i) {
-            std::string w;
-            size_t n = i, parts = 2 + i % 3;
-            for (size_t k = 0; k < parts; ++k) {
-                w += syllables[n % 20];
-                n = n / 20 + k * 7;
-            }
-            words_.push_back(w + (i % 5 == 0 ? "s" : ""));
-        }
-    }
-    const std::string& Pick() {
-        double u = std::uniform_real_distribution<double>(0, 1)(rng_);
-        size_t i = static_cast<size_t>(std::pow(static_cast<double>(words_.size()), u)) - 1;
-        return words_[std::min(i, words_.size() - 1)];
-    }
-    const std::string& At(size_t i) const { return words_[i]; }
-
-  private:
-    std::vector<std::string> words_;
-    std::mt19937 rng_;
-};
-
-std::string MakePage(Words& words, size_t n, size_t wordCount) {
-    std::string page = "<html><head><title>Page " + std::to_string(n) +
-                       "</title><style>p{margin:0}</style></head><body>\n<h1>" + words.Pick() +
-                       " " + words.Pick() + "</h1>\n";
-    size_t inParagraph = 0;
-    page += "<p>";
-    for (size_t i = 0; i < wordCount; ++i) {
-        const std::string& w = words.Pick();
-        if (i % 17 == 3)
-            page += "<b>" + w + "</b>";
-        else if (i % 29 == 5)
-            page += "<a href='" + w + ".htm' title=\"a > b\">" + w + "</a>";
-        else
-            page += w;
-        page += i % 11 == 10 ? ". " : " ";
-        if (++inParagraph == 60) {
-            page += "</p>\n<p>";
-            inParagraph = 0;
-        }
-    }
-    return page + "</p>\n</body></html>\n";
 }
 
 void WritePlain(const std::string& path, const std::string& bytes) {
@@ -147,7 +98,7 @@ void BenchHighlighter(Words& words, const fs::path& root, size_t megabytes = 10,
     HighlightColourTable colours{};
     std::string page = "<html><head><title>big</title></head><body>\n";
     size_t n = 0;
-    while (page.size() < megabytes * 1000000) page += MakePage(words, ++n, 200);
+    while (page.size() < megabytes * 1000000) page += MakePage(words, ++n, 200, true);
     const std::string criteria = words.At(0) + " " + words.At(3);
     std::vector<double> runs, cpuRuns;
     size_t marks = 0;
@@ -242,7 +193,7 @@ int main(int argc, char** argv) {
         p.title = "Leaf " + std::to_string(n);
         p.spineFile = "bench.ezs";
         p.leafReference = "KEY" + std::to_string(n);
-        WritePlain(p.pagePath, MakePage(words, n, 250));
+        WritePlain(p.pagePath, MakePage(words, n, 250, true));
         pages.push_back(p);
     }
     BuildSearchIndex((root / "ours.fts").string(), pages, ReadPlainPage, "bench");
