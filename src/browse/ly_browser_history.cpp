@@ -26,13 +26,15 @@ namespace folia {
 // History
 
 void lyBrowserObject::RecordHistory(const std::string& value, const std::string& pageType) {
-    history_.Record(value, pageType);
+    history_.Record(value, pageType, pageType == "LEAF" ? spineName_ : std::string());
     if (hooks_.recordHistory) hooks_.recordHistory(*this, value, pageType);
 }
 
 lyHistoryRevisits lyBrowserObject::Revisits() {
     lyHistoryRevisits r;
-    r.showLeaf = [this](long id) {
+    r.showLeaf = [this](long id, const std::string& spine) {
+        if (!spine.empty() && (!spine_ || spineName_ != spine) && !spiSetupCurrent(spine))
+            return false;
         if (!spine_) return false;
         ezLeafPtr leaf = spine_->AllLeaves().ItemByID(id);
         if (!leaf) return false;

@@ -149,6 +149,7 @@ bool lyBrowserObject::spiSetupCurrent(const std::string& fileName) {
     // The old spine lives until those who looked at it have let go.
     std::unique_ptr<ezSpine> old = std::move(spine_);
     spine_ = std::move(spine);
+    spineName_ = fileName;
     ForgetReadingOrderOf(old.get());
     if (hooks_.spineChanged) hooks_.spineChanged(*this);
     return true;

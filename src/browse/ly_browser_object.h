@@ -324,6 +324,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // A scripted-mode navigation issued again after its examination passes once.
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
+    // The spine file name spine_ was set up from, as the publication gave it.
+    std::string spineName_;
     std::unique_ptr<ezResultPaging> results_;
     std::unique_ptr<lyFullTextHost> fullTextHost_;
     lyHistory history_;

@@ -9,17 +9,18 @@ namespace folia {
 
 lyHistory::lyHistory() : entries_(1) {}
 
-void lyHistory::Record(const std::string& value, const std::string& pageType) {
+void lyHistory::Record(const std::string& value, const std::string& pageType,
+                       const std::string& spine) {
     if (suppress_) {
         suppress_ = false;
         return;
     }
     CutAfter(static_cast<long>(entries_.size()) - 1 - backOffset_);
     if (fullText_) {
-        entries_.push_back({"", "FTS"});
+        entries_.push_back({"", "FTS", ""});
         fullText_ = false;
     } else {
-        entries_.push_back({value, pageType});
+        entries_.push_back({value, pageType, spine});
     }
     backOffset_ = 0;
 }
@@ -59,7 +60,7 @@ bool lyHistory::Revisit(const lyHistoryEntry& entry, const lyHistoryRevisits& re
     const std::string& type = entry.PageType;
     if (type == "LEAF") {
         auto id = ParseLong(entry.Value);
-        ok = id && revisits.showLeaf && revisits.showLeaf(*id);
+        ok = id && revisits.showLeaf && revisits.showLeaf(*id, entry.Spine);
     } else if (type == "LIBPAGE") {
         if (revisits.loadPage) revisits.loadPage(entry.Value);
         ok = true;

@@ -11,12 +11,15 @@ namespace folia {
 struct lyHistoryEntry {
     std::string Value;
     std::string PageType;  // "LEAF", "LIBPAGE", "EZC", "FTS", "HTM", "OBX" or empty
+    // For "LEAF": the spine file the leaf belongs to (its ID means nothing in another spine).
+    std::string Spine;
 };
 
 // What revisiting an entry asks of the pane's browser object.
 struct lyHistoryRevisits {
-    // Shows the leaf with this numeric ID; false when the spine has no such leaf.
-    std::function<bool(long id)> showLeaf;
+    // Shows the leaf with this numeric ID of the spine file named (the current spine when the
+    // name is empty); false when that spine cannot be set up or has no such leaf.
+    std::function<bool(long id, const std::string& spine)> showLeaf;
     std::function<void(const std::string& path)> loadPage;
     // actionGoToEZCpage (definition file, opened from the temporary folder).
     std::function<void(const std::string& definition, bool fromTemp)> goToEZCpage;
@@ -29,7 +32,8 @@ class lyHistory {
     lyHistory();
 
     // Records a page load, unless the suppress flag is set (which it then clears).
-    void Record(const std::string& value, const std::string& pageType);
+    void Record(const std::string& value, const std::string& pageType,
+                const std::string& spine = {});
     // One step back or forward; true when an entry was revisited.
     bool Back(const lyHistoryRevisits& revisits);
     bool Forward(const lyHistoryRevisits& revisits);

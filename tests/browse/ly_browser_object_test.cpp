@@ -506,6 +506,29 @@ TEST_F(BrowserObjectTest, HistoryRevisitsLeavesAndLibraryPages) {
     EXPECT_EQ(pane.backs, 0);
 }
 
+TEST_F(BrowserObjectTest, HistoryBackReturnsToALeafOfTheSpineItWasShownIn) {
+    // Both spines number their leaves from 1: going back after a link into the second spine must
+    // show leaf 1 of the first, not leaf 1 of the spine now current.
+    dir.Write("library/book.ezs", SpineXml({{1, "ONE", "one.ezc", false, true}}));
+    dir.Write("library/other.ezs", SpineXml({{1, "ELSE", "two.ezc", false, true}}));
+    std::string one = AddPage("pages/one");
+    std::string two = AddPage("pages/two");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    browser->LaunchProject();
+    ASSERT_EQ(pane.navigations.back(), one);
+
+    browser->actionGoToSpineLeaf({"l1", "", true, kActionGoToSpineLeaf, "other.ezs", "else"});
+    ASSERT_EQ(pane.navigations.back(), two);
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), one);
+    EXPECT_EQ(browser->SpineCurrent()->FileName(), "book.ezs");
+    EXPECT_TRUE(browser->HistoryForward());
+    EXPECT_EQ(pane.navigations.back(), two);
+    EXPECT_EQ(browser->SpineCurrent()->FileName(), "other.ezs");
+}
+
 TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {
     // A and B are sections of pages/a.ezc, C (hidden) is pages/c.ezc.
     dir.Write(

@@ -16,7 +16,7 @@ struct Recorder {
     lyHistory* history = nullptr;
     lyHistoryRevisits Revisits() {
         lyHistoryRevisits r;
-        r.showLeaf = [this](long id) {
+        r.showLeaf = [this](long id, const std::string&) {
             if (id == 99) return false;
             shown.push_back("LEAF " + std::to_string(id));
             // Showing a leaf records it, as the browser object does.
