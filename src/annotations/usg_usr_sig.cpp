@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "support/load_problems.h"
-#include "support/settings_io.h"
+#include "annotations/usg_publication.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "support/load_problems.h"
+#include "support/settings_io.h"
 #include "support/text.h"
 #include "support/user_folders.h"
 #include "support/user_interface.h"
@@ -101,6 +102,13 @@ void Refused(const std::string& where, int32_t id, std::vector<std::string>& pro
 usgUsrSig::usgUsrSig(std::string folder) : folder_(std::move(folder)) {
     if (folder_.empty()) folder_ = UserFolders::FromEnvironment().UserSignatureFolder();
     fileName_ = JoinPath(folder_, kUserSignatureFileName);
+}
+
+std::unique_ptr<usgUsrSig> usgUsrSig::ForPublication(const ProjectSettings& project,
+                                                     const std::string& userSignatureFolder) {
+    auto sig = std::make_unique<usgUsrSig>(usgPublicationFolder(project, userSignatureFolder));
+    sig->SetProjectFile(project.ProjectFile);
+    return sig;
 }
 
 bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {

@@ -26,6 +26,13 @@ class usgUsrSig {
     // in the environment.
     explicit usgUsrSig(std::string folder = {});
 
+    // The store of one publication (see usg_publication.h): a signature on
+    // <userSignatureFolder>/<publication key>/UsrSig.ezh, stamped with the project file at its
+    // first save. Nothing is read yet; call Load. An empty userSignatureFolder means the user
+    // signature folder of the user folders in the environment.
+    static std::unique_ptr<usgUsrSig> ForPublication(const ProjectSettings& project,
+                                                     const std::string& userSignatureFolder = {});
+
     usgDateTime DateCreated;
     std::string ProjectFileName;
     usgDateTime ProjectVersion;

@@ -1,11 +1,15 @@
-// folia-tool usersig show: prints the current user's annotations.
+// folia-tool usersig show: prints the current user's annotations; usersig export writes those of
+// one publication as HTML, Markdown or JSON.
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "annotations/usg_export.h"
 #include "annotations/usg_usr_sig.h"
 #include "cli/cli_registry.h"
+#include "startup/project_settings.h"
+#include "support/error.h"
 #include "support/files.h"
 #include "support/user_interface.h"
 
@@ -112,6 +116,48 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
         }
         Show(sig);
         if (!sig.LoadProblems().empty()) exitCode = 1;
+    });
+
+    auto* exporter = cmd->add_subcommand(
+        "export", "Write the annotations of a publication as HTML, Markdown or JSON");
+    auto project = std::make_shared<std::string>();
+    auto format = std::make_shared<std::string>("html");
+    auto out = std::make_shared<std::string>();
+    auto store = std::make_shared<std::string>();
+    exporter->add_option("project", *project, "the publication's project file (.ezp)")->required();
+    exporter->add_option("--format", *format, "html, md or json (default: html)")
+        ->check(CLI::IsMember({"html", "md", "markdown", "json"}));
+    exporter->add_option("--out", *out, "the file to write (default: standard output)");
+    exporter->add_option("--folder", *store,
+                         "the user signature folder (default: the one of the user folders)");
+    exporter->callback([project, format, out, store, &exitCode] {
+        ProjectSettings settings;
+        try {
+            settings = ReadProjectFile(*project, "");
+        } catch (const Error& e) {
+            std::cerr << e.what() << "\n";
+            exitCode = 1;
+            return;
+        }
+        auto sig = usgUsrSig::ForPublication(settings, *store);
+        ConsoleUserInterface ui;
+        // Exporting never moves or changes a file.
+        sig->Load(&ui, false);
+        if (!sig->UnreadableReason().empty()) {
+            exitCode = 1;
+            return;
+        }
+        const std::string text = ExportAnnotations(*sig, *ParseExportFormat(*format));
+        if (out->empty()) {
+            std::cout << text;
+            return;
+        }
+        try {
+            WriteFileAtomically(*out, text);
+        } catch (const Error& e) {
+            std::cerr << e.what() << "\n";
+            exitCode = 1;
+        }
     });
 });
 
