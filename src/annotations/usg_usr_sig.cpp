@@ -284,6 +284,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
     MakePrivateFolder(folder_);
     std::string target = fileName_;
     std::string reason;
+    bool firstAside = false;
     {
         usgFileLock lock(fileName_ + ".lock");
         changedByOthers_ = false;
@@ -303,9 +304,13 @@ std::string usgUsrSig::Save(UserInterface* ui) {
             } else if (!disk.UnreadableReason().empty()) {
                 reason = " can no longer be read (" + disk.UnreadableReason() +
                          ") and is left as it is.";
+                keepUnreadable_ = true;
             }
         }
-        if (!reason.empty()) target = DatedName(folder_, "saved");
+        // Later saves go to the same dated file, and say so once.
+        firstAside = !reason.empty() && asideTarget_.empty();
+        if (firstAside) asideTarget_ = DatedName(folder_, "saved");
+        if (!reason.empty()) target = asideTarget_;
         if (!loaded_) {
             Stamp();
             loaded_ = true;
@@ -314,7 +319,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
     }
     base_ = TakeSnapshot(*this);
     dirty_ = false;
-    if (!reason.empty()) {
+    if (firstAside) {
         const std::string text =
             "Your annotations are saved to " + target + " because " + fileName_ + reason;
         DebugLog(text);

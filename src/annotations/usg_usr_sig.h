@@ -78,9 +78,10 @@ class usgUsrSig {
     // record took moves to a free ID), stamps a new signature, writes the file through a
     // temporary file and a rename, and lets go of the lock. Every text is stored as usgStoreText
     // gives it (also in memory), so the file always reads back. Returns the path written:
-    // UsrSig.ezh, or, when an unreadable file is in the way, a dated file beside it (reported
-    // through ui) so that neither is lost. Throws folia::Error naming the file when it cannot be
-    // written or locked; the changes then stay Dirty for the next Save.
+    // UsrSig.ezh, or, when an unreadable file is in the way, a dated file beside it (the same
+    // one for every later Save, reported through ui once) so that neither is lost. Throws
+    // folia::Error naming the file when it cannot be written or locked; the changes then stay Dirty
+    // for the next Save.
     //
     // Records keep their objects across a Save, so pointers into the collections stay valid; a
     // renumbered record's ID changes, so hold a record by pointer (or read its ID again) rather
@@ -131,7 +132,8 @@ class usgUsrSig {
     std::vector<std::string> problems_;
     std::string movedAside_;
     std::string unreadableReason_;
-    usgSnapshot base_;  // the records as last read or written
+    std::string asideTarget_;  // where saves go while an unreadable file is in the way
+    usgSnapshot base_;         // the records as last read or written
     bool dirty_ = false;
     bool changedByOthers_ = false;
 };

@@ -237,6 +237,28 @@ TEST(UsgSave, SaveIsCheapWhenNothingChanged) {
     EXPECT_TRUE(sig.Dirty());
 }
 
+TEST(UsgSave, UnreadableFileInTheWayTakesOneDatedFileSaidOnce) {
+    test::TempDir dir;
+    const std::string broken = "<usgUsrSig><usgNotes>";
+    dir.Write("UsrSig.ezh", broken);
+    test::RecordingUserInterface ui;
+    usgUsrSig sig(dir.path());
+    EXPECT_FALSE(sig.Load(&ui, false));  // left where it is
+    ASSERT_EQ(ui.messages.size(), 1u);
+    AddNote(sig, "a.htm", "one");
+    const std::string first = sig.Save(&ui);
+    AddNote(sig, "b.htm", "two");
+    EXPECT_EQ(sig.Save(&ui), first);
+    EXPECT_NE(first, sig.FileName());
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(test::ReadFile(sig.FileName()), broken);
+    std::filesystem::create_directories(dir / "aside");
+    std::filesystem::copy_file(first, dir / "aside/UsrSig.ezh");
+    usgUsrSig aside(dir / "aside");
+    ASSERT_TRUE(aside.Load(nullptr));
+    EXPECT_EQ(aside.Notes().Count(), 2);
+}
+
 TEST(UsgSave, TwoReadersKeepEachOthersChanges) {
     test::TempDir dir;
     usgUsrSig a(dir.path()), b(dir.path());
