@@ -2,7 +2,7 @@
 // Fills a user signature with COUNT notes (one entry each), COUNT highlights and COUNT / 10
 // bookmarks, saves it to FOLDER (default the system temporary folder), loads it again, and
 // compares the load with libxml2 parsing the same file alone; then times the check that nothing
-// changed and a save of one change, which reads the file again and merges it.
+// changed and a save of one change (no other reader wrote the file, so it is not read again).
 
 #include <libxml/parser.h>
 
@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
         "fill %.0f ms, save %.0f ms, load %.0f ms, libxml2 parse alone %.0f ms "
         "(load / parse %.1f)\n",
         Ms(t0, t1), Ms(t1, t2), load, parse, parse > 0 ? load / parse : 0.0);
-    std::printf("unchanged check %.0f ms, save of one change with merge %.0f ms (/ parse %.1f)\n",
-                Ms(t5, t6), Ms(t6, t7), parse > 0 ? Ms(t6, t7) / parse : 0.0);
+    std::printf(
+        "unchanged check %.0f ms, save of one change (no other reader) %.0f ms (/ parse %.1f)\n",
+        Ms(t5, t6), Ms(t6, t7), parse > 0 ? Ms(t6, t7) / parse : 0.0);
     std::printf("peak memory %ld MB\n", PeakRssKb() / 1024);
     std::filesystem::remove_all(folder);
     return 0;

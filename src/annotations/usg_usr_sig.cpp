@@ -1,5 +1,7 @@
 #include "annotations/usg_usr_sig.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -100,6 +102,16 @@ void AddDate(xmlDocPtr doc, xmlNodePtr parent, const char* name, const usgDateTi
 void Refused(const std::string& where, int32_t id, std::vector<std::string>& problems) {
     problems.push_back(where + ": another record has the ID " + std::to_string(id) +
                        "; the first is kept and this one is left out");
+}
+
+// Tells one version of a file from another: a save renames a new file over the old one, so the
+// device, inode, size and modification time change with every write. Empty when there is none.
+std::string FileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
 }
 
 // The IDs the records of one container give, read before any record is added, so a record
@@ -253,6 +265,7 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
         colorSets_.Add(r.Text("fh"), r.Text("bh"), id, r.Bool("b"), r.Bool("i"), r.Bool("u"));
     }
     loaded_ = true;
+    fileStamp_ = FileStamp(fileName_);
     base_ = TakeSnapshot(*this);
     dirty_ = false;
     ReportLoadProblems(ui, fileName_, problems_);
@@ -290,7 +303,8 @@ std::string usgUsrSig::Save(UserInterface* ui) {
         changedByOthers_ = false;
         if (keepUnreadable_ && FileExists(fileName_)) {
             reason = " could not be read and is left as it is.";
-        } else {
+        } else if (fileStamp_.empty() || FileStamp(fileName_) != fileStamp_) {
+            // Another reader wrote the file since this one last read or wrote it.
             usgUsrSig disk(folder_);
             if (patternsSet_) disk.SetRegionalPatterns(patterns_);
             if (disk.Load(nullptr, false)) {
@@ -316,6 +330,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
             loaded_ = true;
         }
         WriteTo(target);
+        fileStamp_ = target == fileName_ ? FileStamp(fileName_) : std::string();
     }
     base_ = TakeSnapshot(*this);
     dirty_ = false;

@@ -72,7 +72,8 @@ class usgUsrSig {
     //
     // Save does nothing, and touches no file, when the signature is not Dirty. Otherwise, under
     // the lock file UsrSig.ezh.lock (waiting up to 10 seconds for another reader), it reads the
-    // file again, takes in what other readers of the publication wrote since this one last read
+    // file again when another reader has written it since (its inode, size or time changed),
+    // takes in what other readers of the publication wrote since this one last read
     // or wrote it (see MergeFromDisk in usg_merge.h: their new, changed and removed records; this
     // reader's removals stay removed; a new record of this reader whose ID another reader's new
     // record took moves to a free ID), stamps a new signature, writes the file through a
@@ -132,6 +133,7 @@ class usgUsrSig {
     std::vector<std::string> problems_;
     std::string movedAside_;
     std::string unreadableReason_;
+    std::string fileStamp_;    // the file as last read or written here (see FileStamp)
     std::string asideTarget_;  // where saves go while an unreadable file is in the way
     usgSnapshot base_;         // the records as last read or written
     bool dirty_ = false;
