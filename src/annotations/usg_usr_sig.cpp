@@ -164,6 +164,8 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
     movedAside_.clear();
     unreadableReason_.clear();
     if (!FileExists(fileName_)) return false;
+    // Taken before reading: a file replaced meanwhile then reads as changed at the next Save.
+    const std::string stamp = FileStamp(fileName_);
     XmlDocument doc = xLoadXML(fileName_, nullptr);
     if (doc.Empty()) {
         unreadableReason_ = "it is empty";
@@ -265,7 +267,7 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
         colorSets_.Add(r.Text("fh"), r.Text("bh"), id, r.Bool("b"), r.Bool("i"), r.Bool("u"));
     }
     loaded_ = true;
-    fileStamp_ = FileStamp(fileName_);
+    fileStamp_ = stamp;
     base_ = TakeSnapshot(*this);
     dirty_ = false;
     ReportLoadProblems(ui, fileName_, problems_);
@@ -342,6 +344,19 @@ std::string usgUsrSig::Save(UserInterface* ui) {
             ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
     }
     return target;
+}
+
+bool usgUsrSig::Refresh() {
+    changedByOthers_ = false;
+    if (keepUnreadable_ || FileStamp(fileName_) == fileStamp_) return false;
+    usgUsrSig disk(folder_);
+    if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+    if (!disk.Load(nullptr, false)) return false;
+    changedByOthers_ = MergeFromDisk(*this, disk, base_);
+    // The file as read is what later changes here are told from.
+    base_ = TakeSnapshot(disk);
+    fileStamp_ = disk.fileStamp_;
+    return changedByOthers_;
 }
 
 std::string usgUsrSig::WriteTo(const std::string& target) const {

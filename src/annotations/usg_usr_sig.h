@@ -93,9 +93,14 @@ class usgUsrSig {
     // True when a record was added, changed or removed since the last Load or Save, or
     // MarkChanged was called. Compares the records in memory; touches no file.
     bool Dirty() const;
-    // True when the last Save took in records of another reader: the page on screen should draw
-    // its annotations again.
+    // True when the last Save or Refresh took in records of another reader: the page on screen
+    // should draw its annotations again.
     bool ChangedByOthers() const { return changedByOthers_; }
+    // Takes in what other readers wrote since this one last read or wrote the file, as Save does,
+    // without writing; changes made here stay Dirty. Cheap when nobody wrote the file (one stat).
+    // For the window to call when it is activated or before it draws a page's annotations.
+    // Returns ChangedByOthers().
+    bool Refresh();
 
     // Takes the records of the shared file <sharedFolder>/UsrSig.ezh into this signature when
     // that file was made with this publication (its usgProjectFileName is the project file's

@@ -309,6 +309,35 @@ TEST(UsgSave, TwoReadersKeepEachOthersChanges) {
     EXPECT_EQ(disk.BookmarkGroups().Count(), 2);
 }
 
+TEST(UsgSave, RefreshTakesInOthersChangesAndKeepsOwn) {
+    test::TempDir dir;
+    usgUsrSig a(dir.path()), b(dir.path());
+    a.Load(nullptr);
+    b.Load(nullptr);
+    EXPECT_FALSE(b.Refresh());  // no file yet
+    AddNote(a, "a.htm", "by a");
+    a.Save(nullptr);
+    EXPECT_TRUE(b.Refresh());
+    EXPECT_TRUE(b.ChangedByOthers());
+    EXPECT_FALSE(b.Dirty());
+    ASSERT_NE(b.Notes().item(1), nullptr);
+
+    // b's pending change survives a refresh, and is saved over a's later change of another note.
+    b.Notes().item(1)->NoteEntries().item(1)->Text = "by b";
+    AddNote(a, "a2.htm", "second by a");
+    a.Save(nullptr);
+    EXPECT_TRUE(b.Refresh());
+    EXPECT_FALSE(b.Refresh());  // nothing new since
+    EXPECT_TRUE(b.Dirty());
+    EXPECT_EQ(b.Notes().Count(), 2);
+    b.Save(nullptr);
+    usgUsrSig disk(dir.path());
+    ASSERT_TRUE(disk.Load(nullptr));
+    ASSERT_EQ(disk.Notes().Count(), 2);
+    EXPECT_EQ(NoteText(*disk.Notes().item(1)), "by b");
+    EXPECT_EQ(NoteText(*disk.Notes().item(2)), "second by a");
+}
+
 TEST(UsgSave, ReadersInSeparateProcessesLoseNothing) {
     test::TempDir dir;
     constexpr int kChildren = 3, kNotes = 15;
