@@ -88,9 +88,13 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
     cmd->require_subcommand(1);
     auto* show = cmd->add_subcommand("show", "Print the current user's annotations");
     auto folder = std::make_shared<std::string>();
+    auto showProject = std::make_shared<std::string>();
     show->add_option("--folder", *folder,
-                     "the folder holding UsrSig.ezh (default: the user signature folder)");
-    show->callback([folder, &exitCode] {
+                     "the folder holding UsrSig.ezh, with --project the user signature folder "
+                     "(default: the user signature folder)");
+    show->add_option("--project", *showProject,
+                     "show the annotations of this publication (.ezp) from its own file");
+    show->callback([folder, showProject, &exitCode] {
         // A folder named on the command line must be one; the default one may not exist yet.
         if (!folder->empty() && !FolderExists(*folder)) {
             std::cerr << *folder
@@ -99,24 +103,35 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        usgUsrSig sig(*folder);
-        if (Exists(sig.FileName()) && !FileExists(sig.FileName())) {
-            std::cerr << sig.FileName() << ": is not a file, so it holds no annotations\n";
+        std::unique_ptr<usgUsrSig> sig;
+        if (showProject->empty()) {
+            sig = std::make_unique<usgUsrSig>(*folder);
+        } else {
+            try {
+                sig = usgUsrSig::ForPublication(ReadProjectFile(*showProject, ""), *folder);
+            } catch (const Error& e) {
+                std::cerr << e.what() << "\n";
+                exitCode = 1;
+                return;
+            }
+        }
+        if (Exists(sig->FileName()) && !FileExists(sig->FileName())) {
+            std::cerr << sig->FileName() << ": is not a file, so it holds no annotations\n";
             exitCode = 1;
             return;
         }
         ConsoleUserInterface ui;
         // Looking never moves or changes the file.
-        if (!sig.Load(&ui, false)) {
-            if (!sig.UnreadableReason().empty()) {
+        if (!sig->Load(&ui, false)) {
+            if (!sig->UnreadableReason().empty()) {
                 exitCode = 1;
                 return;
             }
-            std::cout << "No annotations: " << sig.FileName() << " does not exist.\n";
+            std::cout << "No annotations: " << sig->FileName() << " does not exist.\n";
             return;
         }
-        Show(sig);
-        if (!sig.LoadProblems().empty()) exitCode = 1;
+        Show(*sig);
+        if (!sig->LoadProblems().empty()) exitCode = 1;
     });
 
     auto* exporter = cmd->add_subcommand(

@@ -90,7 +90,7 @@ TEST(UsgExport, JsonEscapesAndKeepsEveryField) {
               "  \"highlights\": [],\n  \"bookmarks\": [],\n  \"bookmarkGroups\": []\n}\n");
 }
 
-TEST(UsgExport, ToolExportsThePublicationsStore) {
+TEST(UsgExport, ToolExportsAndShowsThePublicationsStore) {
     test::TempDir home;
     const std::string project = std::string(FOLIA_SAMPLES) + "/demo/demo.ezp";
     const ProjectSettings settings = ReadProjectFile(project, "");
@@ -120,6 +120,11 @@ TEST(UsgExport, ToolExportsThePublicationsStore) {
     auto json = test::RunCommand(tool + " --format json --out " + home / "out.json");
     EXPECT_EQ(json.exitCode, 0) << json.output;
     EXPECT_NE(test::ReadFile(home / "out.json").find("\"text\": \"a <note>\""), std::string::npos);
+    auto show = test::RunCommand(std::string(FOLIA_TOOL) + " usersig show --project " + project +
+                                 " --folder " + home / "UsrBin");
+    EXPECT_EQ(show.exitCode, 0) << show.output;
+    EXPECT_NE(show.output.find("File: " + sig->FileName()), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("a <note>"), std::string::npos) << show.output;
     auto bad = test::RunCommand(tool + " --format pdf");
     EXPECT_NE(bad.exitCode, 0);
     auto missing =
