@@ -128,6 +128,35 @@ TEST(UsgStoreText, WhatXmlCannotCarryIsConvertedAndReadsBack) {
     EXPECT_EQ(again.Notes().GetNoteID("page\xE9.htm", "", 1, false, nullptr), 1);
 }
 
+TEST(UsgStoreText, AnyBytesSavedReadBack) {
+    test::TempDir dir;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<unsigned char>(seed >> 16);
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 40; ++i) bytes += static_cast<char>(next());
+        usgUsrSig sig(dir.path());
+        AddNote(sig, bytes, bytes);
+        sig.Bookmarks().Add(bytes, bytes, kWhen, 1, true, bytes, 0, bytes, 0, kWhen, 1);
+        sig.BookmarkGroups().Add(bytes, true, bytes, 0, kWhen, 1);
+        sig.MarkChanged();
+        sig.Save(nullptr);
+        usgUsrSig again(dir.path());
+        ASSERT_TRUE(again.Load(nullptr)) << again.UnreadableReason();
+        const std::string stored = usgStoreText(bytes);
+        EXPECT_EQ(again.Notes().item(1)->PageRef, stored);
+        EXPECT_EQ(again.Bookmarks().item(1)->Text, stored);
+        EXPECT_EQ(again.BookmarkGroups().item(1)->GroupTitle, stored);
+        // Line ends of note text come back as CR LF.
+        EXPECT_EQ(NoteText(*again.Notes().item(1)),
+                  ReplaceAll(ReplaceAll(stored, "\r\n", "\n"), "\n", "\r\n"));
+        std::filesystem::remove(sig.FileName());
+    }
+}
+
 TEST(UsgPublication, KeyFollowsFileNameAndTitleNotThePath) {
     const std::string key = usgPublicationKey(Project("/media/cdrom/Salt Marsh!.ezp", "Salt"));
     EXPECT_EQ(key.substr(0, key.size() - 16), "salt_marsh_.ezp-");
