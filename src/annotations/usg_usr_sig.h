@@ -1,6 +1,7 @@
 #pragma once
 // The user signature: the reader's notes, highlights, bookmarks, bookmark groups and colour sets,
-// kept per user in UsrSig.ezh of the user signature folder.
+// kept per user and per publication in UsrSig.ezh of a folder of the user signature folder (see
+// ForPublication), saved shortly after each change and merged with what other readers saved.
 
 #include <functional>
 #include <memory>
