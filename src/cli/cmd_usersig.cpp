@@ -1,12 +1,17 @@
-// folia-tool usersig show: prints the current user's annotations.
+// folia-tool usersig show: prints the current user's annotations; usersig export writes those of
+// one publication as HTML, Markdown or JSON.
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "annotations/usg_export.h"
 #include "annotations/usg_usr_sig.h"
 #include "cli/cli_registry.h"
+#include "startup/project_settings.h"
+#include "support/error.h"
 #include "support/files.h"
+#include "support/user_folders.h"
 #include "support/user_interface.h"
 
 namespace folia::cli {
@@ -83,9 +88,13 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
     cmd->require_subcommand(1);
     auto* show = cmd->add_subcommand("show", "Print the current user's annotations");
     auto folder = std::make_shared<std::string>();
+    auto showProject = std::make_shared<std::string>();
     show->add_option("--folder", *folder,
-                     "the folder holding UsrSig.ezh (default: the user signature folder)");
-    show->callback([folder, &exitCode] {
+                     "the folder holding UsrSig.ezh, with --project the user signature folder "
+                     "(default: the user signature folder)");
+    show->add_option("--project", *showProject,
+                     "show the annotations of this publication (.ezp) from its own file");
+    show->callback([folder, showProject, &exitCode] {
         // A folder named on the command line must be one; the default one may not exist yet.
         if (!folder->empty() && !FolderExists(*folder)) {
             std::cerr << *folder
@@ -94,24 +103,81 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        usgUsrSig sig(*folder);
-        if (Exists(sig.FileName()) && !FileExists(sig.FileName())) {
-            std::cerr << sig.FileName() << ": is not a file, so it holds no annotations\n";
+        std::unique_ptr<usgUsrSig> sig;
+        if (showProject->empty()) {
+            sig = std::make_unique<usgUsrSig>(*folder);
+        } else {
+            try {
+                sig = usgUsrSig::ForPublication(ReadProjectFile(*showProject, ""), *folder);
+            } catch (const Error& e) {
+                std::cerr << e.what() << "\n";
+                exitCode = 1;
+                return;
+            }
+        }
+        if (Exists(sig->FileName()) && !FileExists(sig->FileName())) {
+            std::cerr << sig->FileName() << ": is not a file, so it holds no annotations\n";
             exitCode = 1;
             return;
         }
         ConsoleUserInterface ui;
         // Looking never moves or changes the file.
-        if (!sig.Load(&ui, false)) {
-            if (!sig.UnreadableReason().empty()) {
+        if (!sig->Load(&ui, false)) {
+            if (!sig->UnreadableReason().empty()) {
                 exitCode = 1;
                 return;
             }
-            std::cout << "No annotations: " << sig.FileName() << " does not exist.\n";
+            std::cout << "No annotations: " << sig->FileName() << " does not exist.\n";
             return;
         }
-        Show(sig);
-        if (!sig.LoadProblems().empty()) exitCode = 1;
+        Show(*sig);
+        if (!sig->LoadProblems().empty()) exitCode = 1;
+    });
+
+    auto* exporter = cmd->add_subcommand(
+        "export", "Write the annotations of a publication as HTML, Markdown or JSON");
+    auto project = std::make_shared<std::string>();
+    auto format = std::make_shared<std::string>("html");
+    auto out = std::make_shared<std::string>();
+    auto store = std::make_shared<std::string>();
+    exporter->add_option("project", *project, "the publication's project file (.ezp)")->required();
+    exporter->add_option("--format", *format, "html, md or json (default: html)")
+        ->check(CLI::IsMember({"html", "md", "markdown", "json"}));
+    exporter->add_option("--out", *out, "the file to write (default: standard output)");
+    exporter->add_option("--folder", *store,
+                         "the user signature folder (default: the one of the user folders)");
+    exporter->callback([project, format, out, store, &exitCode] {
+        ProjectSettings settings;
+        try {
+            settings = ReadProjectFile(*project, "");
+        } catch (const Error& e) {
+            std::cerr << e.what() << "\n";
+            exitCode = 1;
+            return;
+        }
+        auto sig = usgUsrSig::ForPublication(settings, *store);
+        ConsoleUserInterface ui;
+        // Exporting never moves or changes a file: records of the shared file of earlier
+        // versions that belong to this publication are taken in memory only.
+        sig->Load(&ui, false);
+        if (!sig->UnreadableReason().empty()) {
+            exitCode = 1;
+            return;
+        }
+        sig->TakeSharedRecords(
+            store->empty() ? UserFolders::FromEnvironment().UserSignatureFolder() : *store, &ui,
+            false);
+        const std::string text = ExportAnnotations(*sig, *ParseExportFormat(*format));
+        if (out->empty()) {
+            std::cout << text;
+            return;
+        }
+        try {
+            WriteFileAtomically(*out, text);
+        } catch (const Error& e) {
+            std::cerr << e.what() << "\n";
+            exitCode = 1;
+        }
     });
 });
 
