@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "search/full_text_result_navigation.h"
@@ -92,7 +93,15 @@ void frmClient::RunFullTextSearch(const std::string& criteria, const std::string
         ui_.ShowMessage(search.SearchMessage, kApplicationTitle, MessageButtons::Ok,
                         MessageIcon::Information);
     }
+    DebugLog("Full-text search for " + criteria + ": " +
+             std::to_string(search.FullTextResults.size()) + " page(s)");
     if (search.LastSearchOutcome == SearchOutcome::Refused) return;
+    // A search that finds nothing leaves the page as it is and says so.
+    if (!search.FullTextResultsAvailable) {
+        ui_.ShowMessage("No Results Found", kApplicationTitle, MessageButtons::Ok,
+                        MessageIcon::Information);
+        return;
+    }
     DoBuiltInAction("GO_LastResultsPage");
 }
 
@@ -114,7 +123,17 @@ void frmClient::BuildQuickSearch() {
     };
     actions.indexChanged = [this] { EnableDisableButtons(); };
     quickSearch_ = new QuickSearchBar(FullTextSearchComponent(), std::move(actions), this);
-    addToolBar(Qt::TopToolBarArea, quickSearch_);
+    // At the right end of the menu bar, which has room to spare; a window without menus gets a
+    // bar of its own above the work area.
+    if (!menuBar()->isHidden()) {
+        menuBar()->setCornerWidget(quickSearch_, Qt::TopRightCorner);
+    } else {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QStringLiteral("tbrQuickSearch"));
+        bar->setMovable(false);
+        bar->addWidget(quickSearch_);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
     EnableDisableButtons();
 }
 

@@ -62,6 +62,11 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
     lyBrowserObject* browser_;
 };
 
+bool IsFullTextMove(const std::string& code) {
+    return code == "GO_LastResultsPage" || code == "GO_FullText_NextResult" ||
+           code == "GO_FullText_PrevResult";
+}
+
 // A fresh reader with the arguments of this one.
 bool StartNewInstance() {
     return QProcess::startDetached(QCoreApplication::applicationFilePath(),
@@ -82,10 +87,20 @@ void frmClient::EnableDisableButtons() {
     if (quickSearch_) {
         const std::string state =
             actionStates_->GetBuiltInActionState("SHOW_SearchFullTextStandard", sources);
-        quickSearch_->setVisible(state != kActionNotVisible);
+        QWidget* holder = qobject_cast<QToolBar*>(quickSearch_->parentWidget());
+        (holder ? holder : quickSearch_)->setVisible(state != kActionNotVisible);
         quickSearch_->setEnabled(state == kActionEnabled);
     }
-    if (!menuSettings_ || !commandBars_ || commandBars_->Buttons().empty()) return;
+    if (!menuSettings_ || !commandBars_) return;
+    // The menu entries of the full-text moves follow their states as the buttons do.
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+        const std::string key = action->objectName().toStdString();
+        if (key.empty()) continue;
+        tsMenuRun run = ResolveMenuItem(*menuSettings_, key);
+        if (run.Operation != tsMenuOperation::BuiltIn || !IsFullTextMove(run.Data1)) continue;
+        action->setEnabled(actionStates_->GetBuiltInActionState(run.Data1, sources) !=
+                           kActionDisabled);
+    }
     for (tsCommandBars::Button& button : commandBars_->Buttons()) {
         tsButtonState state = ButtonState(*menuSettings_, button.key, *actionStates_, sources);
         if (!state.Touched) continue;

@@ -5,6 +5,7 @@
 // searches again.
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include "browse/ly_browser_object.h"
@@ -185,6 +186,18 @@ class FullTextSearchTest : public QObject {
         QCOMPARE(Evaluate(mainPane(), "document.querySelector('figcaption i').textContent"),
                  QStringLiteral("Recurvirostra avosetta"));
         QCOMPARE(main->LastResultIndex(), static_cast<long>(avocet));
+        // The hit entries of the menu are offered only where they lead somewhere.
+        auto menuEntry = [this](const QString& caption) -> QAction* {
+            for (QAction* a : window()->menuBar()->findChildren<QAction*>()) {
+                if (a->text() == caption) return a;
+            }
+            return nullptr;
+        };
+        QAction* previousHit = menuEntry("Previous Full Text &Hit");
+        QAction* nextHit = menuEntry("Next Full Text Hi&t");
+        QVERIFY(previousHit && nextHit);
+        QCOMPARE(previousHit->isEnabled(), avocet > 0);
+        QVERIFY(nextHit->isEnabled());
 
         // The next hit is the next result's page; then the history leads back to the results.
         const long next = folia::FindFullTextResult(folia::FullTextSearchComponent(), avocet, +1);

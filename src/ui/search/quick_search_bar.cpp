@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include "search/full_text_search.h"
 #include "ui/search/frm_result_list.h"
@@ -15,7 +17,7 @@ constexpr size_t kSuggestionLimit = 12;
 }  // namespace
 
 QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget* parent)
-    : QToolBar(parent),
+    : QWidget(parent),
       search_(search),
       actions_(std::move(actions)),
       txtQuickSearch_(new QLineEdit(this)),
@@ -24,10 +26,11 @@ QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget*
       resultList_(new frmResultList(search, actions_.choose, this)),
       completer_(new QCompleter(this)),
       completions_(new QStringListModel(this)) {
-    setObjectName(QStringLiteral("tbrQuickSearch"));
-    setWindowTitle(tr("Quick search"));
-    setMovable(false);
-    setFloatable(false);
+    setObjectName(QStringLiteral("frpQuickSearch"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 4, 1);
+    layout->setSpacing(2);
+    auto addWidget = [layout](QWidget* w) { layout->addWidget(w); };
 
     txtQuickSearch_->setObjectName(QStringLiteral("txtQuickSearch"));
     txtQuickSearch_->setText(QString::fromLatin1(kQuickSearchRestingText));
@@ -46,13 +49,15 @@ QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget*
     completer_->setWidget(txtQuickSearch_);
     connect(completer_, qOverload<const QString&>(&QCompleter::activated), txtQuickSearch_,
             &QLineEdit::setText);
+    completer_->popup()->installEventFilter(this);
 
-    auto button = [this](QToolButton* b, const char* name, const QString& text,
-                         const QString& tip) {
+    auto button = [addWidget](QToolButton* b, const char* name, const QString& text,
+                              const QString& tip) {
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(tip);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
         addWidget(b);
     };
     button(cmdRecentSearches_, "cmdRecentSearches", tr("Recent \u25BE"), tr("Recent searches"));
@@ -108,6 +113,8 @@ void QuickSearchBar::OnTextEdited(const QString& text) {
         completer_->popup()->hide();
     } else {
         completer_->complete();
+        // Nothing is chosen until the reader moves into the list: Enter searches what was typed.
+        completer_->popup()->setCurrentIndex(QModelIndex());
     }
 }
 
@@ -132,6 +139,16 @@ void QuickSearchBar::ShowResultList(bool recentSearches) {
 }
 
 bool QuickSearchBar::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the suggestions with none chosen is Enter in the box.
+    if (watched == completer_->popup() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !completer_->popup()->currentIndex().isValid()) {
+            completer_->popup()->hide();
+            OnEnter();
+            return true;
+        }
+    }
     // Clicking into the box (or reaching it with the keyboard) while it shows its resting text
     // empties it.
     if (watched == txtQuickSearch_ &&
@@ -139,7 +156,7 @@ bool QuickSearchBar::eventFilter(QObject* watched, QEvent* event) {
         txtQuickSearch_->text() == QLatin1String(kQuickSearchRestingText)) {
         txtQuickSearch_->clear();
     }
-    return QToolBar::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace folia::ui

@@ -1,5 +1,5 @@
 #pragma once
-// The quick search bar of the main window: the quick search box "txtQuickSearch" with its
+// The quick search controls of the main window: the quick search box "txtQuickSearch" with its
 // suggestions from the index's word list, and the buttons that open the lists of recent searches
 // ("cmdRecentSearches") and of the current results ("cmdResults").
 
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,7 +27,7 @@ class frmResultList;
 
 inline constexpr const char* kQuickSearchRestingText = "quick search...";
 
-class QuickSearchBar : public QToolBar {
+class QuickSearchBar : public QWidget {
     Q_OBJECT
   public:
     struct Actions {
