@@ -1,17 +1,11 @@
 // Full-text search in the main window: the index loads in the background from the start of the
 // project; "Show Standard Full Text Search Dialog" waits for it with the wait window and then
 // opens the standard search dialog, whose searches show the results page in the default pane.
-// The quick search box searches the text typed; its lists run a recent search again or open a
-// result.
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QMenuBar>
-#include <QTimer>
 
 #include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
-#include "search/recent_searches.h"
 #include "search/spine_index_pages.h"
 #include "spine/ez_spine.h"
 #include "support/debug_log.h"
@@ -21,10 +15,6 @@
 #include "ui/search/quick_search_bar.h"
 
 namespace folia::ui {
-
-namespace {
-const char* const kQuickSearchWaitText = "Searching, please wait...";
-}  // namespace
 
 void frmClient::InitFullTextSearch() {
     lyBrowserObject* main = DefaultBrowserObject();
@@ -103,80 +93,6 @@ void frmClient::RunFullTextSearch(const std::string& criteria, const std::string
         return;
     }
     DoBuiltInAction("GO_LastResultsPage");
-}
-
-void frmClient::BuildQuickSearch() {
-    if (quickSearch_) return;
-    QuickSearchBar::Actions actions;
-    actions.search = [this](const std::string& text) { RunQuickSearch(text); };
-    actions.choose = [this](const ResultListChoice& choice) {
-        lyBrowserObject* main = DefaultBrowserObject();
-        if (!main) return;
-        if (choice.kind == ResultListChoice::Kind::RunSearch) {
-            // The dialog's options for searching in earlier results do not carry over.
-            FullTextSearchComponent().Options.searchPreviousResults = false;
-            RunFullTextSearch(choice.criteria, choice.publicationData, kQuickSearchWaitText);
-        } else if (choice.kind == ResultListChoice::Kind::OpenResult) {
-            actionGotoResultIndex(main->FullTextHost(), FullTextSearchComponent(),
-                                  choice.resultIndex);
-        }
-    };
-    actions.indexChanged = [this] { EnableDisableButtons(); };
-    quickSearch_ = new QuickSearchBar(FullTextSearchComponent(), std::move(actions), this);
-    // At the right end of the menu bar, which has room to spare; a window without menus gets a
-    // bar of its own above the work area.
-    if (!menuBar()->isHidden()) {
-        menuBar()->setCornerWidget(quickSearch_, Qt::TopRightCorner);
-    } else {
-        auto* bar = new QToolBar(this);
-        bar->setObjectName(QStringLiteral("tbrQuickSearch"));
-        bar->setMovable(false);
-        bar->addWidget(quickSearch_);
-        addToolBar(Qt::TopToolBarArea, bar);
-    }
-    EnableDisableButtons();
-}
-
-void frmClient::RunQuickSearch(const std::string& text) {
-    lyBrowserObject* main = DefaultBrowserObject();
-    if (!main) return;
-    // A scripted course searches through its runtime's navigation.
-    if (lyScriptedRuntime* runtime = main->Runtime()) {
-        ui_.ShowProgress(kQuickSearchWaitText);
-        bool cancel = false;
-        runtime->DMRnavigate("dmrnav.htm?action=search&criteria=" + text, cancel);
-        ui_.HideProgress();
-        return;
-    }
-    FullTextSearch& search = FullTextSearchComponent();
-    if (!search.SearchInitialised) InitFullTextSearch();
-    if (!search.SearchInitialised) {
-        ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
-                        MessageButtons::Ok, MessageIcon::Information);
-        return;
-    }
-    // An index still loading is waited for with its progress shown; the window stays alive.
-    if (!search.IndexLoaded) {
-        ui_.SetBusyPointer(true);
-        while (!search.IndexLoaded.load(std::memory_order_acquire)) {
-            ui_.ShowProgress("Loading search index (" + std::to_string(search.IndexLoadPercent) +
-                             "%)");
-            QEventLoop wait;
-            QTimer::singleShot(100, &wait, &QEventLoop::quit);
-            wait.exec();
-            if (closing_) break;
-        }
-        ui_.HideProgress();
-        ui_.SetBusyPointer(false);
-        if (closing_) return;
-    }
-    if (search.IndexLoadState == kIndexFailed) {
-        ui_.ShowMessage("The search index cannot be used: " + search.IndexError(),
-                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
-        return;
-    }
-    search.Options.searchPreviousResults = false;
-    RunFullTextSearch(text, std::string(), kQuickSearchWaitText);
 }
 
 void frmClient::StopFullTextSearch() {

@@ -87,8 +87,7 @@ void frmClient::EnableDisableButtons() {
     if (quickSearch_) {
         const std::string state =
             actionStates_->GetBuiltInActionState("SHOW_SearchFullTextStandard", sources);
-        QWidget* holder = qobject_cast<QToolBar*>(quickSearch_->parentWidget());
-        (holder ? holder : quickSearch_)->setVisible(state != kActionNotVisible);
+        quickSearch_->setVisible(state != kActionNotVisible);
         quickSearch_->setEnabled(state == kActionEnabled);
     }
     if (!menuSettings_ || !commandBars_) return;
