@@ -1,7 +1,11 @@
 #include "ui/search/frm_result_list.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "search/full_text_search.h"
@@ -34,7 +38,13 @@ void frmResultList::zelShow(long left, long top, bool recentSearches) {
     }
     const int rows = std::clamp(lstResults_->count(), 3, 12);
     const int height = rows * lstResults_->fontMetrics().height() * 5 / 4 + 6;
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), 360, height);
+    QRect at(TwipsToPixels(left), TwipsToPixels(top), 360, height);
+    // Kept on the screen it opens on.
+    if (QScreen* screen = QGuiApplication::screenAt(at.topLeft())) {
+        const QRect room = screen->availableGeometry();
+        at.moveLeft(std::max(room.left(), std::min(at.left(), room.right() + 1 - at.width())));
+    }
+    setGeometry(at);
     SlideOpenWindow(*this, tmrScroll_);
     if (lstResults_->count() > 0) lstResults_->setCurrentRow(0);
     lstResults_->setFocus(Qt::PopupFocusReason);
