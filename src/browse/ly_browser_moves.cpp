@@ -11,6 +11,7 @@
 #include "dbpages/ez_result_paging.h"
 #include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
+#include "search/live_page_marking.h"
 #include "search/term_highlighter.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
@@ -148,14 +149,9 @@ void lyBrowserObject::MarkTermsInCopy(const std::string& page) {
         DebugLog("The page " + page + " is not a deciphered copy, so its terms are not marked");
         return;
     }
-    const FullTextSearch& search = FullTextSearchComponent();
-    std::string text = search.sFTSlastCriteria;
-    bool wildcards = text.find_first_of("*?") != std::string::npos;
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; }, ' ');
-    int32_t mode = wildcards ? kMatchAnywhere : static_cast<int32_t>(search.Options.match);
+    const TermMarking marking = LastSearchMarking(FullTextSearchComponent());
     try {
-        HighlightFileTerms(page, text, search.bFTSlastIgnoreCase, mode);
+        HighlightFileTerms(page, marking.searchText, marking.ignoreCase, marking.matchMode);
     } catch (const Error& e) {
         // The page is still shown, only without its terms marked.
         DebugLog(e.what());

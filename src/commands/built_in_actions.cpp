@@ -172,6 +172,8 @@ std::string tsBuiltInActionStates::GetBuiltInActionState(const std::string& code
             fullTextCache_ = CountFilesWithExtension(configFolder_, "ezs") > 0 ? kActionEnabled
                                                                                : kActionNotVisible;
         }
+        if (fullTextCache_ == kActionEnabled && !sources.FullTextIndexUsable())
+            return kActionDisabled;
         return fullTextCache_;
     }
     if (code == "SHOW_SearchDatabase")
@@ -185,8 +187,17 @@ std::string tsBuiltInActionStates::GetBuiltInActionState(const std::string& code
     if (code == "GO_HistoryBack") return capability(&tsBrowserCapabilities::HasHistory);
     if (code == "GO_HistoryForward") return capability(&tsBrowserCapabilities::HasForwardHistory);
     if (code == "GO_AllRecords") return capability(&tsBrowserCapabilities::resCanDoAll);
-    if (code == "GO_FullText_PrevResult" || code == "GO_FullText_NextResult")
+    // The full-text moves are offered only when they lead somewhere.
+    if (code == "GO_LastResultsPage")
         return sources.FullTextResultsAvailable() ? kActionEnabled : kActionDisabled;
+    if (code == "GO_FullText_PrevResult")
+        return sources.FullTextResultsAvailable() && sources.FullTextPreviousResultExists()
+                   ? kActionEnabled
+                   : kActionDisabled;
+    if (code == "GO_FullText_NextResult")
+        return sources.FullTextResultsAvailable() && sources.FullTextNextResultExists()
+                   ? kActionEnabled
+                   : kActionDisabled;
     // Adding and managing notes, highlights and bookmarks from the window is not built yet.
     if (code == "DO_Add_Note" || code == "DO_Add_Highlight" || code == "DO_Add_Bookmark" ||
         code == "DO_Manage_Notes" || code == "DO_Manage_Bookmarks")

@@ -91,6 +91,12 @@ class tsActionStateSources {
     virtual const tsBrowserCapabilities* DefaultBrowser() const = 0;
     virtual long DatabaseSourceCount() const = 0;
     virtual bool FullTextResultsAvailable() const = 0;
+    // The search index can be searched: it is loading or has loaded (false when the publication
+    // has no spine to search or its index cannot be used).
+    virtual bool FullTextIndexUsable() const { return true; }
+    // A result with matches lies after (before) the one shown last.
+    virtual bool FullTextNextResultExists() const { return FullTextResultsAvailable(); }
+    virtual bool FullTextPreviousResultExists() const { return FullTextResultsAvailable(); }
 };
 
 // GetBuiltInActionState with the cached full-text availability: the config folder is looked at

@@ -13,16 +13,21 @@ bool actionGotoResultIndex(FullTextResultHost& host, const FullTextSearch& searc
     return true;
 }
 
+long FindFullTextResult(const FullTextSearch& search, long lastIndex, long direction) {
+    if (!search.FullTextResultsAvailable) return -1;
+    const auto& results = search.FullTextResults;
+    for (long i = lastIndex + direction; i >= 0 && i < static_cast<long>(results.size());
+         i += direction) {
+        if (results[i].MatchCount > 0) return i;
+    }
+    return -1;
+}
+
 namespace {
 
 bool Step(FullTextResultHost& host, const FullTextSearch& search, long direction) {
-    if (!search.FullTextResultsAvailable) return false;
-    const auto& results = search.FullTextResults;
-    for (long i = host.lLastResultIndex + direction;
-         i >= 0 && i < static_cast<long>(results.size()); i += direction) {
-        if (results[i].MatchCount > 0) return actionGotoResultIndex(host, search, i);
-    }
-    return false;
+    const long i = FindFullTextResult(search, host.lLastResultIndex, direction);
+    return i >= 0 && actionGotoResultIndex(host, search, i);
 }
 
 }  // namespace

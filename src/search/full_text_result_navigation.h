@@ -28,6 +28,9 @@ class FullTextResultHost {
 bool actionGotoResultIndex(FullTextResultHost& host, const FullTextSearch& search, long lIndex);
 // The next (previous) result after (before) the last one that has matches, opened as above;
 // nothing happens when there is none or no results are available.
+// The index of the first result with matches after (direction +1) or before (-1) lastIndex;
+// -1 when there is none or no results are available.
+long FindFullTextResult(const FullTextSearch& search, long lastIndex, long direction);
 bool actionGotoNextFullTextResult(FullTextResultHost& host, const FullTextSearch& search);
 bool actionGotoPreviousFullTextResult(FullTextResultHost& host, const FullTextSearch& search);
 

@@ -179,6 +179,7 @@ void frmClient::StartProject() {
     LoadLayoutSet(JoinPath(project.ConfigFolder, "deflyset.ezh"), "ly1");
     FillLayoutTabs();
     LoadMenuSettings(JoinPath(project.ConfigFolder, "defts.tbx"));
+    BuildQuickSearch();
     drawCurrentLayout();
     ApplyWindowSettings();
     PlaceWorkArea();

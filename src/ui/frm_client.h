@@ -38,6 +38,7 @@ inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
 class frmJumpTo;
 class frmScrollSet;
 class frmStandardSearch;
+class QuickSearchBar;
 class tsCommandBars;
 
 class frmClient : public QMainWindow, public lyWindowCommands {
@@ -163,6 +164,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     void InitFullTextSearch();
     frmStandardSearch* StandardSearch() const { return standardSearch_; }
     QTimer& tmrShowSearch() { return tmrShowSearch_; }
+    // The quick search box and the recent-searches and results buttons.
+    QuickSearchBar* QuickSearch() const { return quickSearch_; }
 
   private:
     QtUserInterface& ui_;
@@ -196,7 +199,12 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QTimer tmrShowSearch_;
     frmStandardSearch* standardSearch_ = nullptr;
     void OnShowSearchTick();
-    void RunFullTextSearch(const std::string& criteria);
+    // Runs a search and shows its results page; waitText, when given, is shown meanwhile.
+    void RunFullTextSearch(const std::string& criteria, const std::string& publicationData = {},
+                           const std::string& waitText = {});
+    QuickSearchBar* quickSearch_ = nullptr;
+    void BuildQuickSearch();
+    void RunQuickSearch(const std::string& text);
     // Stops the index loader and unloads the dialog (the window closes).
     void StopFullTextSearch();
     QElapsedTimer startClock_;

@@ -3,13 +3,12 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "search/full_text_search.h"
-#include "search/search_and_highlight.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "ui/frm_client.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
+#include "ui/search/live_page_marks.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -119,11 +118,7 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     };
     hooks.spineChanged = [this](lyBrowserObject& b) { OnSpineChanged(b); };
     hooks.searchAndHighlight = [](lyBrowserObject& b) {
-        auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser());
-        if (!pane) return;
-        for (const std::string& word : WordsToMark(FullTextSearchComponent().sFTSlastCriteria)) {
-            pane->MarkWord(word);
-        }
+        if (auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser())) MarkLastSearchInPage(*pane);
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
 #include "search/spine_index_pages.h"
 #include "spine/ez_spine.h"
@@ -11,6 +12,7 @@
 #include "support/error.h"
 #include "ui/frm_client.h"
 #include "ui/search/frm_standard_search.h"
+#include "ui/search/quick_search_bar.h"
 
 namespace folia::ui {
 
@@ -60,26 +62,41 @@ void frmClient::OnShowSearchTick() {
     standardSearch_->zelShow();
 }
 
-void frmClient::RunFullTextSearch(const std::string& criteria) {
+void frmClient::RunFullTextSearch(const std::string& criteria, const std::string& publicationData,
+                                  const std::string& waitText) {
     lyBrowserObject* main = DefaultBrowserObject();
     if (!main) return;
     FullTextSearch& search = FullTextSearchComponent();
+    if (!waitText.empty()) ui_.ShowProgress(waitText);
     try {
-        search.Search(criteria, std::string());
+        search.Search(criteria, publicationData);
     } catch (const Error& e) {
+        if (!waitText.empty()) ui_.HideProgress();
         ui_.ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return;
     }
+    if (!waitText.empty()) ui_.HideProgress();
+    // The walk from hit to hit starts again at the first result of the new search.
+    main->FullTextHost().lLastResultIndex = -1;
     // A search refused or cut short says why; a cut search still shows what it found.
     if (!search.SearchMessage.empty()) {
         ui_.ShowMessage(search.SearchMessage, kApplicationTitle, MessageButtons::Ok,
                         MessageIcon::Information);
     }
+    DebugLog("Full-text search for " + criteria + ": " +
+             std::to_string(search.FullTextResults.size()) + " page(s)");
     if (search.LastSearchOutcome == SearchOutcome::Refused) return;
+    // A search that finds nothing leaves the page as it is and says so.
+    if (!search.FullTextResultsAvailable) {
+        ui_.ShowMessage("No Results Found", kApplicationTitle, MessageButtons::Ok,
+                        MessageIcon::Information);
+        return;
+    }
     DoBuiltInAction("GO_LastResultsPage");
 }
 
 void frmClient::StopFullTextSearch() {
+    if (quickSearch_) quickSearch_->Stop();
     if (standardSearch_) standardSearch_->KillForm();
     if (tmrShowSearch_.isActive()) ui_.SetBusyPointer(false);
     tmrShowSearch_.stop();

@@ -13,6 +13,7 @@
 #include "commands/ts_toolbar_work_area.h"
 #include "dbpages/ez_result_paging.h"
 #include "dbpages/ezdb_sources.h"
+#include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
 #include "startup/project_settings.h"
 #include "startup/startup_flags.h"
@@ -20,6 +21,7 @@
 #include "support/error.h"
 #include "support/user_folders.h"
 #include "ui/frm_client.h"
+#include "ui/search/quick_search_bar.h"
 #include "ui/ts_command_bars.h"
 #include "ui/twips.h"
 
@@ -38,6 +40,12 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
     bool FullTextResultsAvailable() const override {
         return FullTextSearchComponent().FullTextResultsAvailable;
     }
+    bool FullTextIndexUsable() const override {
+        const FullTextSearch& search = FullTextSearchComponent();
+        return search.SearchInitialised && search.IndexLoadState != kIndexFailed;
+    }
+    bool FullTextNextResultExists() const override { return FindResult(+1); }
+    bool FullTextPreviousResultExists() const override { return FindResult(-1); }
     bool resCanDoFirst() const override { return browser_->Results().resCanDoFirst(); }
     bool resCanDoLast() const override { return browser_->Results().resCanDoLast(); }
     bool resCanDoNext() const override { return browser_->Results().resCanDoNext(); }
@@ -47,8 +55,17 @@ class WindowStateSources : public tsActionStateSources, public tsBrowserCapabili
     bool HasForwardHistory() const override { return browser_->HasForwardHistory(); }
 
   private:
+    bool FindResult(long direction) const {
+        return browser_ && FindFullTextResult(FullTextSearchComponent(),
+                                              browser_->LastResultIndex(), direction) >= 0;
+    }
     lyBrowserObject* browser_;
 };
+
+bool IsFullTextMove(const std::string& code) {
+    return code == "GO_LastResultsPage" || code == "GO_FullText_NextResult" ||
+           code == "GO_FullText_PrevResult";
+}
 
 // A fresh reader with the arguments of this one.
 bool StartNewInstance() {
@@ -59,7 +76,6 @@ bool StartNewInstance() {
 }  // namespace
 
 void frmClient::EnableDisableButtons() {
-    if (!menuSettings_ || !commandBars_ || commandBars_->Buttons().empty()) return;
     if (!actionStates_) {
         const ProjectSettings& project = CurrentProject();
         actionStates_ =
@@ -67,6 +83,23 @@ void frmClient::EnableDisableButtons() {
     }
     lyBrowserObject* main = DefaultBrowserObject();
     WindowStateSources sources(main);
+    // The quick search follows the state of the standard search.
+    if (quickSearch_) {
+        const std::string state =
+            actionStates_->GetBuiltInActionState("SHOW_SearchFullTextStandard", sources);
+        quickSearch_->setVisible(state != kActionNotVisible);
+        quickSearch_->setEnabled(state == kActionEnabled);
+    }
+    if (!menuSettings_ || !commandBars_) return;
+    // The menu entries of the full-text moves follow their states as the buttons do.
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+        const std::string key = action->objectName().toStdString();
+        if (key.empty()) continue;
+        tsMenuRun run = ResolveMenuItem(*menuSettings_, key);
+        if (run.Operation != tsMenuOperation::BuiltIn || !IsFullTextMove(run.Data1)) continue;
+        action->setEnabled(actionStates_->GetBuiltInActionState(run.Data1, sources) !=
+                           kActionDisabled);
+    }
     for (tsCommandBars::Button& button : commandBars_->Buttons()) {
         tsButtonState state = ButtonState(*menuSettings_, button.key, *actionStates_, sources);
         if (!state.Touched) continue;

@@ -279,5 +279,39 @@ TEST(ToolbarImages, KeysAndFolder) {
               root / "library/DmrRoot/english");
 }
 
+TEST(BuiltInActions, FullTextCommandsAreOfferedWhenTheyCanAct) {
+    struct SearchSources : FakeSources {
+        bool usable = true, next = false, previous = false;
+        bool FullTextIndexUsable() const override { return usable; }
+        bool FullTextNextResultExists() const override { return next; }
+        bool FullTextPreviousResultExists() const override { return previous; }
+    };
+    test::TempDir config;
+    config.Write("book.ezs", "");
+    tsBuiltInActionStates states(config.path(), "");
+    SearchSources s;
+    auto state = [&](const char* code) { return states.GetBuiltInActionState(code, s); };
+    // No results yet: neither the results page nor the hits.
+    EXPECT_EQ(state("SHOW_SearchFullTextStandard"), "ENABLED");
+    EXPECT_EQ(state("GO_LastResultsPage"), "DISABLED");
+    EXPECT_EQ(state("GO_FullText_NextResult"), "DISABLED");
+    s.next = s.previous = true;  // stale answers without results change nothing
+    EXPECT_EQ(state("GO_FullText_PrevResult"), "DISABLED");
+    // Results, shown from the first: only a next hit.
+    s.fullText = true;
+    s.previous = false;
+    EXPECT_EQ(state("GO_LastResultsPage"), "ENABLED");
+    EXPECT_EQ(state("GO_FullText_NextResult"), "ENABLED");
+    EXPECT_EQ(state("GO_FullText_PrevResult"), "DISABLED");
+    // At the last hit.
+    s.next = false;
+    s.previous = true;
+    EXPECT_EQ(state("GO_FullText_NextResult"), "DISABLED");
+    EXPECT_EQ(state("GO_FullText_PrevResult"), "ENABLED");
+    // An index that cannot be used.
+    s.usable = false;
+    EXPECT_EQ(state("SHOW_SearchFullTextStandard"), "DISABLED");
+}
+
 }  // namespace
 }  // namespace folia

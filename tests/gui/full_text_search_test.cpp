@@ -1,17 +1,23 @@
 // Full-text search in the reader window: the toolbar's search opens the standard search dialog once
 // the index has loaded, a search shows the results page in the default pane, a result opens its
-// leaf with the words marked, and the hit buttons step through the results.
+// leaf with the words marked, and the hit buttons step through the results. The quick search box
+// searches what is typed, suggests words of the index, and its lists open results and run recent
+// searches again.
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
+#include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
 #include "support/debug_log.h"
 #include "ui/client_start.h"
 #include "ui/page_scheme_handler.h"
+#include "ui/search/frm_result_list.h"
 #include "ui/search/frm_standard_search.h"
+#include "ui/search/quick_search_bar.h"
 
 using folia::gui::ClickElement;
 using folia::gui::Evaluate;
@@ -24,6 +30,15 @@ class FullTextSearchTest : public QObject {
     folia::ui::frmClient* window() { return start_->MainWindow(); }
     folia::ui::WebEnginePane* mainPane() { return window()->wbStandard(0); }
     QString BodyText() { return Evaluate(mainPane(), "document.body.innerText"); }
+    folia::ui::QuickSearchBar* bar() { return window()->QuickSearch(); }
+    // The list row whose text starts with the given text, or -1.
+    int Row(const QString& start) {
+        QListWidget* list = bar()->ResultList()->lstResults();
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().startsWith(start)) return i;
+        }
+        return -1;
+    }
 
     std::unique_ptr<folia::ui::ClientStart> start_;
     std::unique_ptr<folia::gui::MessageCatcher> messages_;
@@ -108,6 +123,115 @@ class FullTextSearchTest : public QObject {
             if (r.MatchCount > 0)
                 QVERIFY2(r.LeafReference != "AVOCET", "outside the earlier results");
         }
+    }
+
+    void quickSearchBoxSearchesWhatIsTyped() {
+        QLineEdit* box = bar()->txtQuickSearch();
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("quick search..."));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(box->text(), QString());
+        // Enter with nothing but blanks starts nothing and puts the resting text back.
+        QTest::keyClicks(box, QStringLiteral("   "));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("quick search..."));
+        QTest::mouseClick(box, Qt::LeftButton);
+        // Upper case finds the words in any case.
+        QTest::keyClicks(box, QStringLiteral("BILL"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Avocet (") && BodyText().contains("found on"),
+                                 20000);
+        QCOMPARE(folia::FullTextSearchComponent().sFTSlastCriteria, std::string("BILL"));
+        QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+
+    void theBoxSuggestsWordsOfTheIndex() {
+        QTRY_VERIFY_WITH_TIMEOUT(bar()->SuggestionsReady(), 20000);
+        QLineEdit* box = bar()->txtQuickSearch();
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("spring ti"));
+        QStringList offered;
+        QAbstractItemModel* model = bar()->Completer()->model();
+        for (int i = 0; i < model->rowCount(); ++i) offered << model->index(i, 0).data().toString();
+        QVERIFY2(offered.contains("spring tide"), qPrintable(offered.join(",")));
+        for (const QString& s : offered)
+            QVERIFY2(s.startsWith("spring ti", Qt::CaseInsensitive), qPrintable(s));
+        QTest::keyClick(bar()->Completer()->popup(), Qt::Key_Escape);
+        box->clear();
+    }
+
+    void aResultFromTheListOpensWithItsWordsMarked() {
+        folia::lyBrowserObject* main = window()->DefaultBrowserObject();
+        bar()->ShowResultList(false);
+        folia::ui::frmResultList* list = bar()->ResultList();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && !list->tmrScroll().isActive(), 5000);
+        QCOMPARE(list->Mode(), folia::ResultListMode::Results);
+        const auto& results = folia::FullTextSearchComponent().FullTextResults;
+        QCOMPARE(list->lstResults()->count(), static_cast<int>(results.size()));
+        int avocet = Row("Avocet (");
+        QVERIFY(avocet >= 0);
+        QTest::mouseClick(
+            list->lstResults()->viewport(), Qt::LeftButton, {},
+            list->lstResults()->visualItemRect(list->lstResults()->item(avocet)).center());
+        QVERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->CurrentLeaf() && main->CurrentLeaf()->key() == "AVOCET",
+                                 20000);
+        // The caption holds a name in italics and then text: its bill is marked in its own case.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(mainPane(),
+                     "Array.from(document.querySelectorAll('figcaption font'))"
+                     ".map(f => f.textContent).join(',')"),
+            QStringLiteral("bill"), 20000);
+        QCOMPARE(Evaluate(mainPane(), "document.querySelectorAll('font').length").toInt(), 2);
+        QCOMPARE(Evaluate(mainPane(), "document.querySelector('figcaption i').textContent"),
+                 QStringLiteral("Recurvirostra avosetta"));
+        QCOMPARE(main->LastResultIndex(), static_cast<long>(avocet));
+        // The hit entries of the menu are offered only where they lead somewhere.
+        auto menuEntry = [this](const QString& caption) -> QAction* {
+            for (QAction* a : window()->menuBar()->findChildren<QAction*>()) {
+                if (a->text() == caption) return a;
+            }
+            return nullptr;
+        };
+        QAction* previousHit = menuEntry("Previous Full Text &Hit");
+        QAction* nextHit = menuEntry("Next Full Text Hi&t");
+        QVERIFY(previousHit && nextHit);
+        QCOMPARE(previousHit->isEnabled(), avocet > 0);
+        QVERIFY(nextHit->isEnabled());
+
+        // The next hit is the next result's page; then the history leads back to the results.
+        const long next = folia::FindFullTextResult(folia::FullTextSearchComponent(), avocet, +1);
+        QVERIFY(next > avocet);
+        window()->RunBuiltInAction("GO_FullText_NextResult");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->CurrentLeaf()->key() == results[static_cast<size_t>(next)].LeafReference, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(mainPane(), "document.querySelectorAll('font').length").toInt() > 0, 20000);
+        // The first page opened from the results stands for them in the history.
+        QCOMPARE(main->History().Entries().back().PageType, std::string("LEAF"));
+        QCOMPARE(main->History().Entries()[main->History().Entries().size() - 2].PageType,
+                 std::string("FTS"));
+        window()->RunBuiltInAction("GO_HistoryBack");
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Avocet (") && BodyText().contains("found on"),
+                                 20000);
+    }
+
+    void aRecentSearchRunsAgain() {
+        bar()->ShowResultList(true);
+        folia::ui::frmResultList* list = bar()->ResultList();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->Mode(), folia::ResultListMode::RecentSearches);
+        // Newest first.
+        QCOMPARE(list->lstResults()->item(0)->text(), QStringLiteral("BILL"));
+        int tide = Row("tide");
+        QVERIFY(tide > 0);
+        list->lstResults()->setCurrentRow(tide);
+        QTest::keyClick(list->lstResults(), Qt::Key_Return);
+        QVERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("18 matches found on 6 page(s)"), 20000);
+        QCOMPARE(folia::FullTextSearchComponent().rs_CritData(
+                     folia::FullTextSearchComponent().rs_Length()),
+                 std::string("tide"));
     }
 };
 

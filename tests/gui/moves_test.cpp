@@ -405,10 +405,11 @@ class MovesTest : public QObject {
         QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_FullText_NextResult"));
         QCOMPARE(LeafID(), QStringLiteral("11"));
-        // The leaf of a plain spine gets its hits marked in the live page.
-        QTRY_VERIFY(Evaluate(pane(), "document.querySelectorAll('font[style*=\"#00FF00\"]').length")
+        // The leaf of a plain spine gets its hits marked in the live page, in the colour of the
+        // project's first highlight entry (#FFFF66 in the demo).
+        QTRY_VERIFY(Evaluate(pane(), "document.querySelectorAll('font[style*=\"#FFFF66\"]').length")
                         .toInt() >= 4);
-        QCOMPARE(Evaluate(pane(), "document.querySelector('font[style*=\"#00FF00\"]').textContent"),
+        QCOMPARE(Evaluate(pane(), "document.querySelector('font[style*=\"#FFFF66\"]').textContent"),
                  QStringLiteral("mud"));
         QVERIFY(Run("GO_FullText_PrevResult"));
         QCOMPARE(LeafID(), QStringLiteral("1"));

@@ -412,6 +412,14 @@ TEST(FullTextResultNavigationTest, OpensAndWalksResults) {
     EXPECT_TRUE(actionGotoPreviousFullTextResult(host, search));  // skips record 1
     EXPECT_EQ(host.lLastResultIndex, 0);
     EXPECT_EQ(host.shown, (std::vector<std::string>{"A", "E", "A"}));
+    // The hit a step would open, for the buttons' states.
+    EXPECT_EQ(FindFullTextResult(search, -1, +1), 0);
+    EXPECT_EQ(FindFullTextResult(search, 0, +1), 2);
+    EXPECT_EQ(FindFullTextResult(search, 4, +1), -1);
+    EXPECT_EQ(FindFullTextResult(search, 2, -1), 0);
+    EXPECT_EQ(FindFullTextResult(search, 0, -1), -1);
+    search.FullTextResultsAvailable = false;
+    EXPECT_EQ(FindFullTextResult(search, -1, +1), -1);
 }
 
 TEST(SearchAndHighlightTest, MarksEveryOccurrenceInATextOnlyElement) {
