@@ -23,6 +23,8 @@ class usgCollection {
         if (added) largestID_ = std::max(largestID_, element->ID);
         return added;
     }
+    // Removes the element with that ID; false when there is none.
+    bool Remove(int32_t id) { return items_.Erase(id); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 

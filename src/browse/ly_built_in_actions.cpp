@@ -118,10 +118,16 @@ void lyBrowserObject::RunBuiltInOperation(const std::string& code,
             if (window) window->ShowAbout();
             break;
         case Op::AddBookmark:
+            if (BookmarkThis() && window) window->ShowBookmarkAdded();
+            break;
         case Op::UsgChangeState:
-            // The window keeps these commands disabled.
-            DebugLog(code +
-                     " is disabled: notes, highlights and bookmarks are not added from the window");
+            UsgChangeState(dispatch.UsgState);
+            break;
+        case Op::ManageNotes:
+            if (window) window->ShowManageNotes();
+            break;
+        case Op::ManageBookmarks:
+            if (window) window->ShowManageBookmarks();
             break;
     }
 }
