@@ -83,10 +83,17 @@ class AnnotationsTest : public QObject {
             Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))"),
             QStringLiteral("true"), 5000);
         QCOMPARE(Evaluate(pane(), "document.body.style.marginLeft"), QStringLiteral("50px"));
+        const QString level =
+            "String(Math.abs(document.getElementById('usgNote_1')"
+            ".parentNode.offsetTop-document.getElementById('far')"
+            ".getBoundingClientRect().top-window.scrollY)<2)";
+        QCOMPARE(Evaluate(pane(), level), QStringLiteral("true"));
+        // The marker stays level with its element when the page is laid out again.
+        Evaluate(pane(), "document.getElementById('title').style.fontSize='80px'");
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane(), level), QStringLiteral("true"), 5000);
         QCOMPARE(Evaluate(pane(),
-                          "String(Math.abs(document.getElementById('usgNote_1')"
-                          ".parentNode.offsetTop-document.getElementById('far')"
-                          ".getBoundingClientRect().top-window.scrollY)<2)"),
+                          "String(document.getElementById('far').getBoundingClientRect()"
+                          ".top>400)"),
                  QStringLiteral("true"));
         QCOMPARE(Evaluate(pane(), "String(document.getElementById('usgNote_1').naturalWidth)"),
                  QStringLiteral("32"));

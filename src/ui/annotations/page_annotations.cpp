@@ -84,12 +84,19 @@ std::vector<int32_t> PageAnnotations::DrawNoteMarkers(
             "if(!notes.length)return drawn;"
             "b.__usgMargin=b.style.marginLeft;b.style.marginLeft='%3px';var list=__uList();"
             "notes.forEach(function(n){var e=list[n[1]];if(!e)return;"
-            "var top=e.getBoundingClientRect().top+window.scrollY;"
             "var d=document.createElement('DIV');d.setAttribute('data-usg','note');"
-            "d.style.position='absolute';d.style.left='10px';d.style.top=top+'px';"
-            "d.style.width='35px';d.style.height='35px';"
+            "d.style.position='absolute';d.style.left='10px';"
+            "d.style.width='35px';d.style.height='35px';d.__usgAt=e;"
             "var i=document.createElement('IMG');i.src=%2;i.border=0;i.id='usgNote_'+n[0];"
             "i.style.cursor='pointer';d.appendChild(i);b.appendChild(d);drawn.push(n[0]);});"
+            // Each marker stays level with its element when the page is laid out again (the
+            // pane resized, pictures loaded).
+            "window.__usgPlace=function(){document.querySelectorAll('[data-usg=\"note\"]')"
+            ".forEach(function(d){if(d.__usgAt)d.style.top=(d.__usgAt.getBoundingClientRect()"
+            ".top+window.scrollY)+'px';});};window.__usgPlace();"
+            "if(!window.__usgObserver){window.__usgObserver=new ResizeObserver(function(){"
+            "window.__usgPlace();});window.__usgObserver.observe(document.documentElement);"
+            "window.addEventListener('load',function(){window.__usgPlace();});}"
             "return drawn;")
             .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
                  JsString(image.toStdString()))
