@@ -1,7 +1,8 @@
 // Timed program: usersig_bench [FOLDER] [COUNT]
 // Fills a user signature with COUNT notes (one entry each), COUNT highlights and COUNT / 10
 // bookmarks, saves it to FOLDER (default the system temporary folder), loads it again, and
-// compares the load with libxml2 parsing the same file alone.
+// compares the load with libxml2 parsing the same file alone; then times the check that nothing
+// changed and a save of one change, which reads the file again and merges it.
 
 #include <libxml/parser.h>
 
@@ -56,6 +57,17 @@ int main(int argc, char** argv) {
     auto t4 = Clock::now();
     xmlFreeDoc(bare);
 
+    auto t5 = Clock::now();
+    const bool dirty = again.Dirty();
+    auto t6 = Clock::now();
+    again.Notes().item(1)->NoteEntries().item(1)->Text = "changed";
+    again.Save(nullptr);
+    auto t7 = Clock::now();
+    if (dirty) {
+        std::fprintf(stderr, "a signature just loaded reads as changed\n");
+        return 1;
+    }
+
     const double load = Ms(t2, t3);
     const double parse = Ms(t3, t4);
     std::printf("annotations: %ld notes, %ld highlights, %ld bookmarks; file %.1f MB\n", count,
@@ -65,6 +77,8 @@ int main(int argc, char** argv) {
         "fill %.0f ms, save %.0f ms, load %.0f ms, libxml2 parse alone %.0f ms "
         "(load / parse %.1f)\n",
         Ms(t0, t1), Ms(t1, t2), load, parse, parse > 0 ? load / parse : 0.0);
+    std::printf("unchanged check %.0f ms, save of one change with merge %.0f ms (/ parse %.1f)\n",
+                Ms(t5, t6), Ms(t6, t7), parse > 0 ? Ms(t6, t7) / parse : 0.0);
     std::printf("peak memory %ld MB\n", PeakRssKb() / 1024);
     std::filesystem::remove_all(folder);
     return 0;

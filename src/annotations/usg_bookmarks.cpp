@@ -1,5 +1,7 @@
 #include "annotations/usg_bookmarks.h"
 
+#include "annotations/usg_text.h"
+
 namespace folia {
 
 usgBookmark* usgBookmarks::Add(const std::string& pageRef, const std::string& pageRelRoot,
@@ -8,14 +10,14 @@ usgBookmark* usgBookmarks::Add(const std::string& pageRef, const std::string& pa
                                int32_t groupID, const usgDateTime& dateCreated,
                                int32_t orderIndex) {
     auto b = std::make_shared<usgBookmark>();
-    b->PageRef = pageRef;
-    b->PageRelRoot = pageRelRoot;
+    b->PageRef = usgStoreText(pageRef);
+    b->PageRelRoot = usgStoreText(pageRelRoot);
     b->PageVersion = pageVersion;
     b->SourceIndex = sourceIndex;
     b->IsPublic = isPublic;
-    b->UserName = userName;
+    b->UserName = usgStoreText(userName);
     b->ID = id;
-    b->Text = text;
+    b->Text = usgStoreText(text);
     b->GroupID = groupID;
     b->DateCreated = dateCreated;
     b->OrderIndex = orderIndex;
@@ -26,9 +28,9 @@ usgBookmarkGroup* usgBookmarkGroups::Add(const std::string& groupTitle, bool isP
                                          const std::string& userName, int32_t id,
                                          const usgDateTime& dateCreated, int32_t orderIndex) {
     auto g = std::make_shared<usgBookmarkGroup>();
-    g->GroupTitle = groupTitle;
+    g->GroupTitle = usgStoreText(groupTitle);
     g->IsPublic = isPublic;
-    g->UserName = userName;
+    g->UserName = usgStoreText(userName);
     g->ID = id;
     g->DateCreated = dateCreated;
     g->OrderIndex = orderIndex;

@@ -1,8 +1,12 @@
 #include "annotations/usg_usr_sig.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <unordered_set>
 
+#include "annotations/usg_file_lock.h"
 #include "annotations/usg_publication.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -47,6 +51,7 @@ class RecordReader {
         return {};
     }
     const std::string& Where() const { return where_; }
+    std::vector<std::string>& Problems() const { return problems_; }
 
   private:
     void Note(const char* name, const std::string& text, const char* expected) const {
@@ -96,6 +101,37 @@ void Refused(const std::string& where, int32_t id, std::vector<std::string>& pro
     problems.push_back(where + ": another record has the ID " + std::to_string(id) +
                        "; the first is kept and this one is left out");
 }
+
+// The IDs the records of one container give, read before any record is added, so a record
+// without an ID takes an ID that no later record of the file holds.
+class ExplicitIDs {
+  public:
+    explicit ExplicitIDs(xmlNodePtr list) {
+        for (xmlNodePtr node : ChildElements(list)) {
+            const auto id = ReadInt32Value(xGetNodeText(node, "id"));
+            if (id && *id != 0) {
+                ids_.insert(*id);
+                largest_ = std::max(largest_, *id);
+            }
+        }
+    }
+    // The record's ID, a free one for a record without an ID; 0 (the record is left out, and
+    // noted) when the ID is held by an earlier record.
+    template <class Collection>
+    int32_t Take(const RecordReader& r, const Collection& collection) const {
+        int32_t id = r.Int("id");
+        if (id == 0) return collection.NextFreeID(&ids_, largest_);
+        if (collection.item(id)) {
+            Refused(r.Where(), id, r.Problems());
+            return 0;
+        }
+        return id;
+    }
+
+  private:
+    std::unordered_set<int32_t> ids_;
+    int32_t largest_ = 0;
+};
 
 }  // namespace
 
@@ -154,82 +190,82 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
     ProjectVersion = header.Date("usgProjectVersion");
 
     long position = 0;
-    for (xmlNodePtr node : ChildElements(xGetNode(root, "usgHighlights"))) {
+    xmlNodePtr list = xGetNode(root, "usgHighlights");
+    ExplicitIDs ids(list);
+    for (xmlNodePtr node : ChildElements(list)) {
         RecordReader r(node, fileName_ + ": highlight " + std::to_string(++position), patterns_,
                        problems_);
-        const int32_t id = r.Int("id");
-        if (id != 0 && highlights_.item(id)) {
-            Refused(r.Where(), id, problems_);
-            continue;
-        }
+        const int32_t id = ids.Take(r, highlights_);
+        if (id == 0) continue;
         highlights_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
                         r.Text("un"), id, r.Int("oi"), r.Int("os"), r.Int("cl"), r.Int("cs"));
     }
     position = 0;
-    for (xmlNodePtr node : ChildElements(xGetNode(root, "usgNotes"))) {
+    list = xGetNode(root, "usgNotes");
+    ids = ExplicitIDs(list);
+    for (xmlNodePtr node : ChildElements(list)) {
         RecordReader r(node, fileName_ + ": note " + std::to_string(++position), patterns_,
                        problems_);
-        const int32_t id = r.Int("id");
-        if (id != 0 && notes_.item(id)) {
-            Refused(r.Where(), id, problems_);
-            continue;
-        }
+        const int32_t id = ids.Take(r, notes_);
+        if (id == 0) continue;
         usgNote* note = notes_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"),
                                    r.Bool("p"), r.Text("un"), id);
         long entryPosition = 0;
-        for (xmlNodePtr entry : ChildElements(xGetNode(node, "es"))) {
+        xmlNodePtr entries = xGetNode(node, "es");
+        ExplicitIDs entryIDs(entries);
+        for (xmlNodePtr entry : ChildElements(entries)) {
             RecordReader e(entry, r.Where() + ", entry " + std::to_string(++entryPosition),
                            patterns_, problems_);
-            const int32_t entryID = e.Int("id");
-            if (entryID != 0 && note->NoteEntries().item(entryID)) {
-                Refused(e.Where(), entryID, problems_);
-                continue;
-            }
+            const int32_t entryID = entryIDs.Take(e, note->NoteEntries());
+            if (entryID == 0) continue;
             note->NoteEntries().Add(e.Text("un"), e.Date("d"), ToCrLf(e.Text("t")), entryID);
         }
     }
     position = 0;
-    for (xmlNodePtr node : ChildElements(xGetNode(root, "usgBookmarks"))) {
+    list = xGetNode(root, "usgBookmarks");
+    ids = ExplicitIDs(list);
+    for (xmlNodePtr node : ChildElements(list)) {
         RecordReader r(node, fileName_ + ": bookmark " + std::to_string(++position), patterns_,
                        problems_);
-        const int32_t id = r.Int("id");
-        if (id != 0 && bookmarks_.item(id)) {
-            Refused(r.Where(), id, problems_);
-            continue;
-        }
+        const int32_t id = ids.Take(r, bookmarks_);
+        if (id == 0) continue;
         bookmarks_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
                        r.Text("un"), id, r.Text("t"), r.Int("gi"), r.Date("dc"), r.Int("oi"));
     }
     position = 0;
-    for (xmlNodePtr node : ChildElements(xGetNode(root, "usgBookmarkGroups"))) {
+    list = xGetNode(root, "usgBookmarkGroups");
+    ids = ExplicitIDs(list);
+    for (xmlNodePtr node : ChildElements(list)) {
         RecordReader r(node, fileName_ + ": bookmark group " + std::to_string(++position),
                        patterns_, problems_);
-        const int32_t id = r.Int("id");
-        if (id != 0 && groups_.item(id)) {
-            Refused(r.Where(), id, problems_);
-            continue;
-        }
+        const int32_t id = ids.Take(r, groups_);
+        if (id == 0) continue;
         groups_.Add(r.Text("t"), r.Bool("p"), r.Text("un"), id, r.Date("d"), r.Int("oi"));
     }
     position = 0;
-    for (xmlNodePtr node : ChildElements(xGetNode(root, "usgColorSets"))) {
+    list = xGetNode(root, "usgColorSets");
+    ids = ExplicitIDs(list);
+    for (xmlNodePtr node : ChildElements(list)) {
         RecordReader r(node, fileName_ + ": colour set " + std::to_string(++position), patterns_,
                        problems_);
-        const int32_t id = r.Int("id");
-        if (id != 0 && colorSets_.item(id)) {
-            Refused(r.Where(), id, problems_);
-            continue;
-        }
+        const int32_t id = ids.Take(r, colorSets_);
+        if (id == 0) continue;
         colorSets_.Add(r.Text("fh"), r.Text("bh"), id, r.Bool("b"), r.Bool("i"), r.Bool("u"));
     }
     loaded_ = true;
+    base_ = TakeSnapshot(*this);
+    dirty_ = false;
     ReportLoadProblems(ui, fileName_, problems_);
     return true;
 }
 
+std::string usgUsrSig::ProjectFile() const {
+    return projectFile_.empty() ? CurrentProject().ProjectFile : projectFile_;
+}
+
 void usgUsrSig::Stamp() {
     DateCreated = usgDateTime::Now();
-    const std::string project = projectFile_.empty() ? CurrentProject().ProjectFile : projectFile_;
+    const std::string project = ProjectFile();
     std::string name = GetFileName(project, true, true);
     ProjectFileName = name;
     FileTime modified{};
@@ -237,11 +273,63 @@ void usgUsrSig::Stamp() {
         FileDateModified(project, modified) ? usgDateTime::FromFileTime(modified) : usgDateTime{};
 }
 
+bool usgUsrSig::Dirty() const {
+    return dirty_ || TakeSnapshot(*this) != base_;
+}
+
 std::string usgUsrSig::Save(UserInterface* ui) {
-    if (!loaded_) {
-        Stamp();
-        loaded_ = true;
+    if (!Dirty()) return fileName_;
+    NormaliseTexts(*this);
+    // The folders hold personal annotations: only the user may look into folders made here.
+    MakePrivateFolder(folder_);
+    std::string target = fileName_;
+    std::string reason;
+    bool firstAside = false;
+    {
+        usgFileLock lock(fileName_ + ".lock");
+        changedByOthers_ = false;
+        if (keepUnreadable_ && FileExists(fileName_)) {
+            reason = " could not be read and is left as it is.";
+        } else {
+            usgUsrSig disk(folder_);
+            if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+            if (disk.Load(nullptr, false)) {
+                changedByOthers_ = MergeFromDisk(*this, disk, base_);
+                if (!loaded_) {
+                    DateCreated = disk.DateCreated;
+                    ProjectFileName = disk.ProjectFileName;
+                    ProjectVersion = disk.ProjectVersion;
+                    loaded_ = true;
+                }
+            } else if (!disk.UnreadableReason().empty()) {
+                reason = " can no longer be read (" + disk.UnreadableReason() +
+                         ") and is left as it is.";
+                keepUnreadable_ = true;
+            }
+        }
+        // Later saves go to the same dated file, and say so once.
+        firstAside = !reason.empty() && asideTarget_.empty();
+        if (firstAside) asideTarget_ = DatedName(folder_, "saved");
+        if (!reason.empty()) target = asideTarget_;
+        if (!loaded_) {
+            Stamp();
+            loaded_ = true;
+        }
+        WriteTo(target);
     }
+    base_ = TakeSnapshot(*this);
+    dirty_ = false;
+    if (firstAside) {
+        const std::string text =
+            "Your annotations are saved to " + target + " because " + fileName_ + reason;
+        DebugLog(text);
+        if (ui)
+            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+    }
+    return target;
+}
+
+std::string usgUsrSig::WriteTo(const std::string& target) const {
     SettingsWriter writer("usgUsrSig", "", nullptr, true);
     xmlDocPtr doc = writer.Document();
     xmlNodePtr root = writer.Root();
@@ -319,27 +407,41 @@ std::string usgUsrSig::Save(UserInterface* ui) {
         AddBool(doc, n, "u", s.Underline);
     }
 
-    std::error_code ec;
-    // The folder holds personal annotations: only the user may look into a folder made here.
-    if (std::filesystem::create_directories(folder_, ec)) {
-        std::error_code ignored;
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ignored);
-    }
-    if (ec)
-        throw Error("The folder " + folder_ +
-                    " for your annotations cannot be created: " + ec.message());
-    std::string target = fileName_;
-    if (keepUnreadable_ && FileExists(fileName_)) {
-        target = DatedName(folder_, "saved");
-        const std::string text = "Your annotations are saved to " + target + " because " +
-                                 fileName_ + " could not be read and is left as it is.";
-        DebugLog(text);
-        if (ui)
-            ui->ShowMessage(text, kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
-    }
     writer.SaveTo(target);
     return target;
+}
+
+long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui,
+                                  bool persist) {
+    const std::string shared = JoinPath(sharedFolder, kUserSignatureFileName);
+    if (!FileExists(shared) || shared == fileName_) return 0;
+    std::optional<usgFileLock> lock;
+    if (persist) lock.emplace(shared + ".lock");
+    usgUsrSig old(sharedFolder);
+    if (patternsSet_) old.SetRegionalPatterns(patterns_);
+    // Taken once: a reader that waited for the lock finds the file moved.
+    if (!old.Load(nullptr, false)) return 0;
+    const std::string mine = ToLowerAscii(GetFileName(ProjectFile(), true, true));
+    if (old.ProjectFileName.empty() || ToLowerAscii(old.ProjectFileName) != mine) return 0;
+    const long added = AddAllRecords(*this, old);
+    if (!loaded_) {
+        DateCreated = old.DateCreated;
+        ProjectFileName = old.ProjectFileName;
+        ProjectVersion = old.ProjectVersion;
+    }
+    if (!persist) return added;
+    MarkChanged();
+    Save(ui);
+    const std::string moved = DatedName(sharedFolder, "moved");
+    std::error_code ec;
+    std::filesystem::rename(shared, moved, ec);
+    if (ec) {
+        throw Error("Your annotations of " + shared + " were copied to " + fileName_ + ", but " +
+                    shared + " could not be renamed: " + ec.message());
+    }
+    DebugLog("The annotations of " + shared + " were moved to " + fileName_ + "; the old file is " +
+             moved);
+    return added;
 }
 
 namespace {
@@ -355,9 +457,17 @@ usgUsrSig* CurrentUserSignature() {
 
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui) {
     return [ui](const ProjectSettings& project) {
-        auto signature = std::make_unique<usgUsrSig>();
-        signature->SetProjectFile(project.ProjectFile);
+        auto signature = usgUsrSig::ForPublication(project);
         signature->Load(ui);
+        try {
+            signature->TakeSharedRecords(UserFolders::FromEnvironment().UserSignatureFolder(), ui);
+        } catch (const Error& e) {
+            DebugLog(e.what());
+            if (ui) {
+                ui->ShowMessage(e.what(), kApplicationTitle, MessageButtons::Ok,
+                                MessageIcon::Exclamation);
+            }
+        }
         Instance() = std::move(signature);
     };
 }

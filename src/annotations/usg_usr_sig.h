@@ -11,6 +11,7 @@
 #include "annotations/usg_color_sets.h"
 #include "annotations/usg_date_time.h"
 #include "annotations/usg_highlights.h"
+#include "annotations/usg_merge.h"
 #include "annotations/usg_notes.h"
 
 namespace folia {
@@ -65,11 +66,45 @@ class usgUsrSig {
     bool Load(UserInterface* ui, bool moveAsideUnreadable = true);
     // The reason the last Load could not read the file; empty when it could.
     const std::string& UnreadableReason() const { return unreadableReason_; }
-    // Writes the file through a temporary file and a rename, stamping a new signature first.
-    // Returns the path written: UsrSig.ezh, or, when an unreadable file could not be moved aside,
-    // a dated file beside it (reported through ui) so that neither is lost. Throws folia::Error
-    // naming the file when it cannot be written.
+    // Saving. Changes are made on the collections directly; afterwards the window calls
+    // MarkChanged and (re)starts a one-second single-shot timer whose timeout calls Save, so a
+    // burst of changes is written once. Save is also called when the window closes.
+    //
+    // Save does nothing, and touches no file, when the signature is not Dirty. Otherwise, under
+    // the lock file UsrSig.ezh.lock (waiting up to 10 seconds for another reader), it reads the
+    // file again, takes in what other readers of the publication wrote since this one last read
+    // or wrote it (see MergeFromDisk in usg_merge.h: their new, changed and removed records; this
+    // reader's removals stay removed; a new record of this reader whose ID another reader's new
+    // record took moves to a free ID), stamps a new signature, writes the file through a
+    // temporary file and a rename, and lets go of the lock. Every text is stored as usgStoreText
+    // gives it (also in memory), so the file always reads back. Returns the path written:
+    // UsrSig.ezh, or, when an unreadable file is in the way, a dated file beside it (the same
+    // one for every later Save, reported through ui once) so that neither is lost. Throws
+    // folia::Error naming the file when it cannot be written or locked; the changes then stay Dirty
+    // for the next Save.
+    //
+    // Records keep their objects across a Save, so pointers into the collections stay valid; a
+    // renumbered record's ID changes, so hold a record by pointer (or read its ID again) rather
+    // than keep its ID across a Save. A record another reader removed is gone after the Save.
     std::string Save(UserInterface* ui);
+    // Notes a change, so the next Save writes even when the records look as they were.
+    void MarkChanged() { dirty_ = true; }
+    // True when a record was added, changed or removed since the last Load or Save, or
+    // MarkChanged was called. Compares the records in memory; touches no file.
+    bool Dirty() const;
+    // True when the last Save took in records of another reader: the page on screen should draw
+    // its annotations again.
+    bool ChangedByOthers() const { return changedByOthers_; }
+
+    // Takes the records of the shared file <sharedFolder>/UsrSig.ezh into this signature when
+    // that file was made with this publication (its usgProjectFileName is the project file's
+    // name, letter case aside); a file of another publication, without a project file name, or
+    // unreadable is left as it is. With persist, this signature is saved and the shared file is
+    // renamed to UsrSig-moved-<date>.ezh beside it, under the shared file's lock, so it is taken
+    // once; without, only the records in memory change (for looking, as in an export). Records
+    // whose ID this signature holds get the next free ID. Returns the number of records taken
+    // in. Throws folia::Error when the signature cannot be saved or the shared file renamed.
+    long TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui, bool persist = true);
 
     const std::string& FileName() const { return fileName_; }
     bool Loaded() const { return loaded_; }
@@ -79,6 +114,8 @@ class usgUsrSig {
 
   private:
     void Stamp();
+    std::string ProjectFile() const;
+    std::string WriteTo(const std::string& target) const;
 
     usgHighlights highlights_;
     usgNotes notes_;
@@ -95,6 +132,10 @@ class usgUsrSig {
     std::vector<std::string> problems_;
     std::string movedAside_;
     std::string unreadableReason_;
+    std::string asideTarget_;  // where saves go while an unreadable file is in the way
+    usgSnapshot base_;         // the records as last read or written
+    bool dirty_ = false;
+    bool changedByOthers_ = false;
 };
 
 // The process-wide user signature, created by the project loader's step; nullptr before.

@@ -11,6 +11,7 @@
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "support/user_folders.h"
 #include "support/user_interface.h"
 
 namespace folia::cli {
@@ -141,12 +142,16 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
         }
         auto sig = usgUsrSig::ForPublication(settings, *store);
         ConsoleUserInterface ui;
-        // Exporting never moves or changes a file.
+        // Exporting never moves or changes a file: records of the shared file of earlier
+        // versions that belong to this publication are taken in memory only.
         sig->Load(&ui, false);
         if (!sig->UnreadableReason().empty()) {
             exitCode = 1;
             return;
         }
+        sig->TakeSharedRecords(
+            store->empty() ? UserFolders::FromEnvironment().UserSignatureFolder() : *store, &ui,
+            false);
         const std::string text = ExportAnnotations(*sig, *ParseExportFormat(*format));
         if (out->empty()) {
             std::cout << text;

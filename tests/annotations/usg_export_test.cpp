@@ -100,12 +100,23 @@ TEST(UsgExport, ToolExportsThePublicationsStore) {
         ->NoteEntries()
         .Add("all", kWhen, "a <note>");
     sig->Save(nullptr);
+    // The shared file of earlier versions, made with demo.ezp: shown too, left as it is.
+    usgUsrSig shared(home / "UsrBin");
+    shared.SetProjectFile(project);
+    shared.Notes()
+        .Add("old.htm", "", kWhen, 1, true, "all", 0)
+        ->NoteEntries()
+        .Add("all", kWhen, "an older note");
+    shared.Save(nullptr);
+    const std::string sharedText = test::ReadFile(home / "UsrBin/UsrSig.ezh");
 
     const std::string tool =
         std::string(FOLIA_TOOL) + " usersig export " + project + " --folder " + home / "UsrBin";
     auto html = test::RunCommand(tool);
     EXPECT_EQ(html.exitCode, 0) << html.output;
     EXPECT_NE(html.output.find("a &lt;note&gt;"), std::string::npos) << html.output;
+    EXPECT_NE(html.output.find("an older note"), std::string::npos) << html.output;
+    EXPECT_EQ(test::ReadFile(home / "UsrBin/UsrSig.ezh"), sharedText);
     auto json = test::RunCommand(tool + " --format json --out " + home / "out.json");
     EXPECT_EQ(json.exitCode, 0) << json.output;
     EXPECT_NE(test::ReadFile(home / "out.json").find("\"text\": \"a <note>\""), std::string::npos);

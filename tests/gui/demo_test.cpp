@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
 #include "dbpages/ez_result_paging.h"
 #include "gui_support.h"
@@ -145,9 +146,10 @@ class DemoTest : public QObject {
     }
 
     void closingSavesTheUserSignature() {
-        std::string signature =
-            folia::JoinPath(start_->Folders().UserSignatureFolder(), "UsrSig.ezh");
+        // The publication's own file; a change not yet saved is written when the window closes.
+        const std::string signature = folia::CurrentUserSignature()->FileName();
         folia::DeleteFile(signature, true);
+        folia::CurrentUserSignature()->Notes().Add("welcome.htm", "", {}, 1, true, "all", 0);
         window()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 5000);
         QVERIFY(folia::FileExists(signature));

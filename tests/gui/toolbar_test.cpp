@@ -138,9 +138,8 @@ class ToolbarTest : public QObject {
     QString root_;
     int restarts_ = 0;
     bool signatureSaved_ = false;
-    std::string SignatureFile() {
-        return folia::JoinPath(folders_.UserSignatureFolder(), folia::kUserSignatureFileName);
-    }
+    // The publication's own user signature file.
+    std::string SignatureFile() { return folia::CurrentUserSignature()->FileName(); }
 
   private slots:
     void initTestCase() {
@@ -251,7 +250,10 @@ class ToolbarTest : public QObject {
         // Chosen from the View menu.
         QAction* entry = MenuEntry("DO_ShowHideToolbar");
         QVERIFY(entry);
+        // A bookmark not yet saved is saved before the reader starts again.
         folia::DeleteFile(SignatureFile(), true);
+        folia::CurrentUserSignature()->Bookmarks().Add("welcome.htm", "", {}, 1, true, "all", 0,
+                                                       "unsaved", 0, {}, 1);
         entry->trigger();
         QVERIFY(signatureSaved_);
         QCOMPARE(QString::fromStdString(folia::ffgetFileAsString(Marker("tsh.ezh"))),

@@ -16,6 +16,7 @@
 #include "spine/ez_spine.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "support/text.h"
 #include "ui/client_start.h"
 #include "ui/frm_jump_to.h"
 #include "ui/page_scheme_handler.h"
@@ -275,10 +276,14 @@ class WindowTest : public QObject {
     }
 
     void quitTimerClosesAndSavesTheUserSignature() {
-        std::string signature =
-            folia::JoinPath(start_->Folders().UserSignatureFolder(), "UsrSig.ezh");
+        // The publication's own file, under the user signature folder; a change not yet saved
+        // is written when the window closes.
+        const std::string signature = folia::CurrentUserSignature()->FileName();
+        QVERIFY(folia::StartsWith(signature, start_->Folders().UserSignatureFolder() + "/"));
         folia::DeleteFile(signature, true);
         QVERIFY(!folia::FileExists(signature));
+        folia::CurrentUserSignature()->Bookmarks().Add("welcome.htm", "", {}, 1, true, "all", 0,
+                                                       "unsaved", 0, {}, 1);
         window()->tmrQuit().start();
         QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 5000);
         QVERIFY(folia::FileExists(signature));
