@@ -144,6 +144,7 @@ void WindowAnnotations::ShowManageBookmarks() {
 }
 
 void WindowAnnotations::Changed() {
+    if (usgUsrSig* signature = CurrentUserSignature()) signature->MarkChanged();
     saveTimer_.start();
     if (manageNotes_ && manageNotes_->isVisible()) manageNotes_->Refresh();
     if (bookmarks_ && bookmarks_->isVisible()) bookmarks_->Refresh();
@@ -155,6 +156,12 @@ void WindowAnnotations::Save() {
     try {
         signature->Save(&ui_);
         saveFailed_ = false;
+        // What another reader of the publication wrote meanwhile is shown at once.
+        if (signature->ChangedByOthers()) {
+            RedrawPages();
+            if (manageNotes_ && manageNotes_->isVisible()) manageNotes_->Refresh();
+            if (bookmarks_ && bookmarks_->isVisible()) bookmarks_->Refresh();
+        }
     } catch (const Error& e) {
         DebugLog(e.what());
         // Told once; the window tries again after the next change and as it closes.
