@@ -96,6 +96,9 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
     currentPageName_ = leaf->PageName();
     currentPageFolder_ = FolderOf(file);
     currentRelativeRoot_ = leaf->RelativeRoot();
+    FileTime pageTime{};
+    currentPageVersion_ =
+        FileDateModified(page, pageTime) ? usgDateTime::FromFileTime(pageTime) : usgDateTime{};
     leafLoadMarker_ = true;
 }
 

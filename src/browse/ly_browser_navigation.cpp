@@ -41,6 +41,7 @@ NavigationVerdict lyBrowserObject::BeforeNavigateStandard(const std::string& url
         currentPageName_.clear();
         currentPageFolder_.clear();
         currentRelativeRoot_.clear();
+        currentPageVersion_ = usgDateTime{};
     }
     leafLoadMarker_ = false;
 

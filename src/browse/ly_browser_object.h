@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "annotations/usg_date_time.h"
+#include "browse/ly_annotation_page.h"
 #include "browse/ly_history.h"
 #include "browse/ly_jump_dialog.h"
 #include "browse/ly_page_definition.h"
@@ -21,6 +23,7 @@
 namespace folia {
 
 class ezSpine;
+struct usgBookmark;
 class ezResultPaging;
 class UserInterface;
 struct ProjectSettings;
@@ -81,6 +84,12 @@ struct lyBrowserHooks {
     // Marks the last search's words in the live page after a leaf of a plain (not enciphered)
     // spine, asked for with term marking, has loaded.
     std::function<void(lyBrowserObject&)> searchAndHighlight;
+    // Opens the note window on the note at that screen position (pixels).
+    std::function<void(int32_t noteID, long left, long top)> launchNote;
+    // The user's annotations changed (the window saves them shortly after).
+    std::function<void()> annotationsChanged;
+    // Sounds the system beep (a note refused beside another).
+    std::function<void()> beep;
 };
 
 // The link actions of custom link elements.
@@ -249,6 +258,37 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     lyScriptedRuntime* Runtime() const { return runtime_.get(); }
     lyPageDefinitions& PageDefinitions() { return *definitions_; }
 
+    // Annotations in the page (ly_browser_annotations.cpp). The page shown is known by its
+    // reference (the leaf's page name), relative root and version stamp (the page file's time);
+    // all are empty while the pane shows anything but a leaf's page.
+    void SetAnnotationPage(lyAnnotationPage* page) { annotationPage_ = page; }
+    lyAnnotationPage* AnnotationPage() const { return annotationPage_; }
+    const std::string& CurrentPageRef() const { return currentPageName_; }
+    const std::string& CurrentPageRelRoot() const { return currentRelativeRoot_; }
+    const usgDateTime& CurrentPageVersion() const { return currentPageVersion_; }
+    // 0 none, 1 highlighting, 2 placing a note.
+    int32_t AnnotationMode() const { return annotationMode_; }
+    // Switches the mode (the same mode again switches it off) and the page's cursor.
+    void UsgChangeState(int32_t mode);
+    // Draws a marker for each note of the page shown.
+    void DrawNotes();
+    // Adds a note on the element unless one is at or near it (a beep then), draws it and opens
+    // the note window; returns the new note's ID, 0 when none was added.
+    int32_t NoteThis(int32_t sourceIndex);
+    // Adds a highlight for the page's selection and draws the page's highlights; false when
+    // nothing is selected or the page has no reference.
+    bool HighglightThis();
+    // Marks the text of every highlight of the page shown (again, never twice).
+    void DrawHighlights();
+    // Adds a bookmark for the page shown, anchored at the element in the middle of the pane;
+    // nullptr when the page has no reference.
+    const usgBookmark* BookmarkThis();
+    // Shows the leaf of the current spine with that page name and relative root (the page an
+    // annotation belongs to); false, after telling the reader, when the spine has none.
+    bool ShowAnnotatedPage(const std::string& pageRef, const std::string& pageRelRoot);
+    // The address of the note marker picture.
+    static std::string NoteImagePath();
+
   private:
     NavigationVerdict BeforeNavigateStandard(const std::string& url);
     NavigationVerdict BeforeNavigateScripted(const std::string& url);
@@ -287,8 +327,13 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void RunBuiltInOperation(const std::string& code, const BuiltInDispatch& dispatch);
     void RunDatabasePaging(BuiltInOperation operation);
 
+    void AnnotationsChanged();
+
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;
+    lyAnnotationPage* annotationPage_ = nullptr;
+    int32_t annotationMode_ = 0;
+    usgDateTime currentPageVersion_;
     Pane* pane_ = nullptr;
     lyJumpDialog* jumpDialog_ = nullptr;
     lyWindowCommands* windowCommands_ = nullptr;

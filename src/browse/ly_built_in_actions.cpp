@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
 #include "browse/ly_full_text_host.h"
 #include "dbpages/ez_result_paging.h"
@@ -118,10 +119,22 @@ void lyBrowserObject::RunBuiltInOperation(const std::string& code,
             if (window) window->ShowAbout();
             break;
         case Op::AddBookmark:
+            if (BookmarkThis()) {
+                if (window) window->ShowBookmarkAdded();
+            } else if (CurrentUserSignature() && CurrentPageRef().empty()) {
+                Tell(
+                    "Only pages of the publication's contents can be bookmarked, so this page "
+                    "was not.");
+            }
+            break;
         case Op::UsgChangeState:
-            // The window keeps these commands disabled.
-            DebugLog(code +
-                     " is disabled: notes, highlights and bookmarks are not added from the window");
+            UsgChangeState(dispatch.UsgState);
+            break;
+        case Op::ManageNotes:
+            if (window) window->ShowManageNotes();
+            break;
+        case Op::ManageBookmarks:
+            if (window) window->ShowManageBookmarks();
             break;
     }
 }

@@ -16,6 +16,11 @@ class lyWindowCommands {
     // The toolbar toggles: both rewrite the marker files and start a fresh reader.
     virtual void tsSwitchToolbarPosition() = 0;
     virtual void tsSwitchToolbarHide() = 0;
+    // The windows that list the user's notes and bookmarks, modeless.
+    virtual void ShowManageNotes() {}
+    virtual void ShowManageBookmarks() {}
+    // A bookmark was added for the page shown (the window may show the bookmarks).
+    virtual void ShowBookmarkAdded() {}
 };
 
 // The chooser of a pane's scroll set (frmScrollSet): opens beside the chooser button at the

@@ -121,8 +121,8 @@ const std::unordered_map<std::string, BuiltInDispatch>& DispatchTable() {
         {"DO_Add_Bookmark", D(Op::AddBookmark)},
         {"DO_Add_Note", D(Op::UsgChangeState, 0, "", 2)},
         {"DO_Add_Highlight", D(Op::UsgChangeState, 0, "", 1)},
-        {"DO_Manage_Bookmarks", D(Op::Nothing)},
-        {"DO_Manage_Notes", D(Op::Nothing)},
+        {"DO_Manage_Bookmarks", D(Op::ManageBookmarks)},
+        {"DO_Manage_Notes", D(Op::ManageNotes)},
     };
     return table;
 }
@@ -198,10 +198,6 @@ std::string tsBuiltInActionStates::GetBuiltInActionState(const std::string& code
         return sources.FullTextResultsAvailable() && sources.FullTextNextResultExists()
                    ? kActionEnabled
                    : kActionDisabled;
-    // Adding and managing notes, highlights and bookmarks from the window is not built yet.
-    if (code == "DO_Add_Note" || code == "DO_Add_Highlight" || code == "DO_Add_Bookmark" ||
-        code == "DO_Manage_Notes" || code == "DO_Manage_Bookmarks")
-        return kActionDisabled;
     // "DO_QUIT", "GO_HOME", the print and copy commands, the spine moves, "SHOW_IE_Find",
     // "DO_Stop", "DO_Refresh" and every other code.
     return kActionEnabled;

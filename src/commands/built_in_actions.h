@@ -21,7 +21,7 @@ bool IsCatalogueCode(const std::string& code);
 // The operation DoBuiltInAction runs for a code.
 enum class BuiltInOperation {
     Unrecognised,  // no operation: the code is not one the dispatcher knows
-    Nothing,       // known and accepted, does nothing ("DO_Stop", "DO_Manage_Notes" ...)
+    Nothing,       // known and accepted, does nothing ("DO_Stop", "DO_Refresh")
     Quit,          // enable the quit timer
     GoHome,
     ShowFullTextSearch,  // modeless standard full-text search dialog
@@ -47,6 +47,8 @@ enum class BuiltInOperation {
     ShowAbout,
     AddBookmark,
     UsgChangeState,  // with UsgState: 2 note placing, 1 highlighting
+    ManageNotes,
+    ManageBookmarks,
 };
 
 struct BuiltInDispatch {

@@ -13,6 +13,7 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "ui/annotations/window_annotations.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
 #include "ui/twips.h"
@@ -229,6 +230,8 @@ void frmClient::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // An open note is written into the user signature before it is saved.
+    if (annotations_) annotations_->Close();
     ui_.SetBusyPointer(true);
     StopFullTextSearch();
     // The event connections of the panes go first, so that nothing reaches a released object.

@@ -40,6 +40,7 @@ class frmScrollSet;
 class frmStandardSearch;
 class QuickSearchBar;
 class tsCommandBars;
+class WindowAnnotations;
 
 class frmClient : public QMainWindow, public lyWindowCommands {
     Q_OBJECT
@@ -157,6 +158,11 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     void StartQuitTimer() override;
     void ShowAbout() override;
     void ShowFullTextSearch() override;
+    void ShowManageNotes() override;
+    void ShowManageBookmarks() override;
+    void ShowBookmarkAdded() override;
+    // Notes, highlights and bookmarks of the panes (ui/annotations).
+    WindowAnnotations* Annotations() const { return annotations_; }
 
     // Full-text search (frm_client_search.cpp).
     // Asks the search component to load the index of the default browser's current spine (once
@@ -210,6 +216,7 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QElapsedTimer startClock_;
     qint64 firstPageMs_ = -1;
     bool closing_ = false;
+    WindowAnnotations* annotations_ = nullptr;
 };
 
 }  // namespace folia::ui

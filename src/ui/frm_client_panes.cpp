@@ -5,6 +5,7 @@
 
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
+#include "ui/annotations/window_annotations.h"
 #include "ui/frm_client.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
@@ -117,6 +118,14 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };
     hooks.spineChanged = [this](lyBrowserObject& b) { OnSpineChanged(b); };
+    if (WebEnginePane* pane = wbStandard(browser.AssocBrowserControlIndex())) {
+        if (!annotations_) {
+            annotations_ = new WindowAnnotations(
+                this, ui_, [this](int index) { return BrowserByAssocIndex(index); },
+                [this] { return DefaultBrowserObject(); });
+        }
+        annotations_->Wire(browser, pane);
+    }
     hooks.searchAndHighlight = [](lyBrowserObject& b) {
         if (auto* pane = dynamic_cast<WebEnginePane*>(b.WebBrowser())) MarkLastSearchInPage(*pane);
     };

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -169,6 +171,15 @@ bool WebEnginePane::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
             lastInput_.start();
+            if (watched == this) break;
+            if (event->type() == QEvent::KeyPress) {
+                emit pageKeyPressed(static_cast<QKeyEvent*>(event)->key());
+            } else {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                auto* source = qobject_cast<QWidget*>(watched);
+                QPoint at = mouse->position().toPoint();
+                emit pageMouseReleased(source ? source->mapTo(this, at) : at, mouse->button());
+            }
             break;
         default:
             break;

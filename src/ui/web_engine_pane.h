@@ -109,6 +109,9 @@ class WebEnginePane : public QWebEngineView, public Pane {
     void pageCompleted(const QString& address);
     // The find-in-page box was opened.
     void findRequested();
+    // The reader released a mouse button or pressed a key in the page (position in the pane).
+    void pageMouseReleased(const QPoint& at, Qt::MouseButton button);
+    void pageKeyPressed(int key);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -111,6 +111,9 @@ class FakeWindowCommands : public lyWindowCommands {
     void ShowFullTextSearch() override { Call("search"); }
     void tsSwitchToolbarPosition() override { Call("position"); }
     void tsSwitchToolbarHide() override { Call("hide"); }
+    void ShowManageNotes() override { Call("notes"); }
+    void ShowManageBookmarks() override { Call("bookmarks"); }
+    void ShowBookmarkAdded() override { Call("bookmarked"); }
 
     std::vector<std::string> calls;
     bool fails = false;  // every command throws std::runtime_error

@@ -161,8 +161,10 @@ TEST_F(BuiltInActionTest, EachCodeRunsItsOperation) {
         {"NONE", ""},
         {"DO_Stop", ""},
         {"DO_Refresh", ""},
-        {"DO_Manage_Notes", ""},
-        {"DO_Manage_Bookmarks", ""},
+        {"DO_Manage_Notes", "window:notes "},
+        {"DO_Manage_Bookmarks", "window:bookmarks "},
+        // The annotation modes change the cursor only; the user signature is not loaded here,
+        // so no bookmark is added.
         {"DO_Add_Note", ""},
         {"DO_Add_Highlight", ""},
         {"DO_Add_Bookmark", ""},
@@ -197,9 +199,6 @@ TEST_F(BuiltInActionTest, EachCodeRunsItsOperation) {
     }
     EXPECT_TRUE(ui.messages.empty());
     std::string log = CapturedDebugLog();
-    for (const char* code : {"DO_Add_Note", "DO_Add_Highlight", "DO_Add_Bookmark"}) {
-        EXPECT_NE(log.find(std::string(code) + " is disabled"), std::string::npos) << code;
-    }
     EXPECT_EQ(log.find("GO_Home"), std::string::npos);
 
     // Without the window's commands its codes do nothing.

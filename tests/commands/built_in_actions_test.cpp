@@ -60,8 +60,8 @@ TEST(BuiltInActions, DispatchChoosesTheOperation) {
         {"DO_Add_Highlight", Op::UsgChangeState, 0, "", 1},
         {"DO_Stop", Op::Nothing, 0, "", 0},
         {"DO_Refresh", Op::Nothing, 0, "", 0},
-        {"DO_Manage_Notes", Op::Nothing, 0, "", 0},
-        {"DO_Manage_Bookmarks", Op::Nothing, 0, "", 0},
+        {"DO_Manage_Notes", Op::ManageNotes, 0, "", 0},
+        {"DO_Manage_Bookmarks", Op::ManageBookmarks, 0, "", 0},
         {"SHOW_TOC", Op::Unrecognised, 0, "", 0},
         {"GO_LastResultsPage", Op::LastResultsPage, 0, "", 0},
     };
@@ -124,10 +124,10 @@ TEST(BuiltInActions, States) {
         {"GO_Home", "ENABLED"},
         {"anything at all", "ENABLED"},
         {"DO_Stop", "ENABLED"},
-        {"DO_Add_Note", "DISABLED"},
-        {"DO_Add_Highlight", "DISABLED"},
-        {"DO_Add_Bookmark", "DISABLED"},
-        {"DO_Manage_Notes", "DISABLED"},
+        {"DO_Add_Note", "ENABLED"},
+        {"DO_Add_Highlight", "ENABLED"},
+        {"DO_Add_Bookmark", "ENABLED"},
+        {"DO_Manage_Notes", "ENABLED"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(states.GetBuiltInActionState(c.code, sources), c.state) << c.code;

@@ -1,0 +1,102 @@
+#include "ui/annotations/frm_note_view.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include "annotations/usg_usr_sig.h"
+
+namespace folia::ui {
+
+namespace {
+
+usgNote* FindNote(int32_t id) {
+    usgUsrSig* signature = CurrentUserSignature();
+    return signature ? signature->Notes().item(id) : nullptr;
+}
+
+// Entries keep their lines separated by CR LF; the text box by LF.
+QString ShownText(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+std::string StoredText(const QString& text) {
+    QString stored = text;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+}
+
+}  // namespace
+
+frmNoteView::frmNoteView(QWidget* parent)
+    : QWidget(parent, Qt::Tool), text_(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("frmNoteView"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    text_->setObjectName(QStringLiteral("txtNote"));
+    // The text box fills the window's inside whatever its size.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text_);
+    resize(260, 180);
+}
+
+void frmNoteView::zelLaunchNote(int32_t noteID, long left, long top) {
+    if (isVisible()) close();
+    noteID_ = noteID;
+    usgNote* note = FindNote(noteID);
+    const usgNoteEntry* entry = note ? note->NoteEntries().item(1) : nullptr;
+    if (entry) {
+        text_->setPlainText(ShownText(entry->Text));
+        QDate date(entry->EntryDate.Year, entry->EntryDate.Month, entry->EntryDate.Day);
+        setWindowTitle(QStringLiteral("Note Made On ") +
+                       QLocale().toString(date, QLocale::ShortFormat));
+    } else {
+        text_->clear();
+        setWindowTitle(QStringLiteral("New Note"));
+    }
+    QTextCursor caret = text_->textCursor();
+    caret.movePosition(QTextCursor::End);
+    text_->setTextCursor(caret);
+    wasActive_ = false;
+    move(static_cast<int>(left), static_cast<int>(top));
+    show();
+    raise();
+    activateWindow();
+    text_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void frmNoteView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        // Losing the focus closes the window (once it has had it).
+        if (isActiveWindow()) {
+            wasActive_ = true;
+        } else if (wasActive_ && isVisible()) {
+            close();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmNoteView::closeEvent(QCloseEvent* event) {
+    WriteBack();
+    wasActive_ = false;
+    event->accept();
+}
+
+void frmNoteView::WriteBack() {
+    usgNote* note = FindNote(noteID_);
+    if (!note) return;  // deleted meanwhile
+    std::string text = StoredText(text_->toPlainText());
+    if (usgNoteEntry* entry = note->NoteEntries().item(1)) {
+        if (entry->Text == text) return;
+        entry->Text = text;
+    } else if (note->NoteEntries().Count() > 0) {
+        // Entries of other numbers only: the first one shown is entry 1, so none was shown.
+        return;
+    } else {
+        note->NoteEntries().Add("all", usgDateTime::Now(), text, 0);
+    }
+    if (changed_) changed_();
+}
+
+}  // namespace folia::ui

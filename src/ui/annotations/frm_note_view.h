@@ -1,0 +1,36 @@
+#pragma once
+// The note window: a small modeless window in which the text of a note is written. It shows the
+// note's first entry, closes when it loses the focus and writes the text back into the note.
+
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+
+namespace folia::ui {
+
+class frmNoteView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmNoteView(QWidget* parent = nullptr);
+
+    // Fills the window from the note and shows it at the screen position (pixels).
+    void zelLaunchNote(int32_t noteID, long left, long top);
+    int32_t NoteID() const { return noteID_; }
+    QPlainTextEdit* txtNote() const { return text_; }
+    // Called after the text was written back into the note.
+    void SetChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void WriteBack();
+
+    QPlainTextEdit* text_;
+    int32_t noteID_ = 0;
+    bool wasActive_ = false;
+    std::function<void()> changed_;
+};
+
+}  // namespace folia::ui

@@ -1,0 +1,230 @@
+// Notes, highlights and bookmarks in the reader window: a click in note mode places a note and
+// opens the note window, whose text survives a new window on the same store; a selection in
+// highlight mode is marked in place and again after the page is left and shown again, with the
+// link inside it still working; a bookmark is added, listed and opened.
+
+#include <QApplication>
+#include <QTest>
+
+#include "annotations/usg_usr_sig.h"
+#include "browse/ly_browser_object.h"
+#include "gui_support.h"
+#include "spine/ez_spine.h"
+#include "support/debug_log.h"
+#include "ui/annotations/frm_bookmarks.h"
+#include "ui/annotations/frm_manage_notes.h"
+#include "ui/annotations/frm_note_view.h"
+#include "ui/annotations/window_annotations.h"
+#include "ui/client_start.h"
+
+using folia::gui::ClickElement;
+using folia::gui::Evaluate;
+using folia::gui::WaitForPage;
+
+class AnnotationsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    folia::ui::frmClient* window() { return start_->MainWindow(); }
+    folia::ui::WebEnginePane* pane() { return window()->wbStandard(0); }
+    folia::lyBrowserObject* browser() { return window()->DefaultBrowserObject(); }
+    folia::ui::WindowAnnotations* annotations() { return window()->Annotations(); }
+    folia::usgUsrSig* signature() { return folia::CurrentUserSignature(); }
+    void Open() {
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        QVERIFY(start_->OpenProject((root_ + "/notes.ezp").toStdString()));
+        QVERIFY(WaitForPage(pane(), "/marsh.htm"));
+    }
+    void ShowLeaf(long id, const QString& page) {
+        browser()->actionGoToThisLeaf(browser()->SpineCurrent()->AllLeaves().ItemByID(id), false);
+        QVERIFY(WaitForPage(pane(), page));
+    }
+    // Selects characters of an element's text as the reader would with the mouse, then lets
+    // the mouse button go over the page.
+    void SelectAndRelease(const QString& script) {
+        Evaluate(pane(), "(function(){var r=document.createRange();" + script +
+                             "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})()");
+        QWidget* target = pane()->focusProxy() ? pane()->focusProxy() : pane();
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QString Marked() {
+        return Evaluate(pane(),
+                        "Array.prototype.map.call(document.querySelectorAll("
+                        "'font[data-usg=\"mark\"]'),function(f){return "
+                        "f.textContent;}).join('|')");
+    }
+
+    std::unique_ptr<folia::ui::ClientStart> start_;
+    std::unique_ptr<folia::gui::MessageCatcher> messages_;
+    QString root_;
+
+  private slots:
+    void initTestCase() {
+        messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_GUI_FIXTURES "/notes"));
+        Open();
+        folia::InitDebugLog(start_->Folders().state);
+        QVERIFY(signature() != nullptr);
+        QCOMPARE(signature()->Notes().Count(), 0L);
+    }
+
+    void noteModeClickPlacesANoteAndOpensItsWindow() {
+        QCOMPARE(QString::fromStdString(browser()->CurrentPageRef()), QStringLiteral("marsh.ezc"));
+        window()->RunBuiltInAction("DO_Add_Note");
+        QCOMPARE(browser()->AnnotationMode(), 2);
+        QCOMPARE(Evaluate(pane(), "document.body.style.cursor"), QStringLiteral("crosshair"));
+        QVERIFY(ClickElement(pane(), "far"));
+        QTRY_COMPARE_WITH_TIMEOUT(signature()->Notes().Count(), 1L, 5000);
+        const folia::usgNote& note = *signature()->Notes().item(1);
+        QCOMPARE(note.PageRef, std::string("marsh.ezc"));
+        QCOMPARE(note.UserName, std::string("all"));
+        // The marker beside the paragraph, the margin made for it, and the note window.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))"),
+            QStringLiteral("true"), 5000);
+        QCOMPARE(Evaluate(pane(), "document.body.style.marginLeft"), QStringLiteral("50px"));
+        const QString level =
+            "String(Math.abs(document.getElementById('usgNote_1')"
+            ".parentNode.offsetTop-document.getElementById('far')"
+            ".getBoundingClientRect().top-window.scrollY)<2)";
+        QCOMPARE(Evaluate(pane(), level), QStringLiteral("true"));
+        // The marker stays level with its element when the page is laid out again.
+        Evaluate(pane(), "document.getElementById('title').style.fontSize='80px'");
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(pane(), level), QStringLiteral("true"), 5000);
+        QCOMPARE(Evaluate(pane(),
+                          "String(document.getElementById('far').getBoundingClientRect()"
+                          ".top>400)"),
+                 QStringLiteral("true"));
+        QCOMPARE(Evaluate(pane(), "String(document.getElementById('usgNote_1').naturalWidth)"),
+                 QStringLiteral("32"));
+        folia::ui::frmNoteView* view = annotations()->NoteView();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QStringLiteral("New Note"));
+        // A second click near it is refused; the same button again leaves the mode.
+        QVERIFY(ClickElement(pane(), "far"));
+        QTest::qWait(300);
+        QCOMPARE(signature()->Notes().Count(), 1L);
+        QTest::keyClicks(view->txtNote(), "Tides at dawn");
+        QTest::keyClick(view->txtNote(), Qt::Key_Return);
+        QTest::keyClicks(view->txtNote(), "second line");
+        view->close();
+        QCOMPARE(note.NoteEntries().item(1)->Text, std::string("Tides at dawn\r\nsecond line"));
+        window()->RunBuiltInAction("DO_Add_Note");
+        QCOMPARE(browser()->AnnotationMode(), 0);
+        QCOMPARE(Evaluate(pane(), "document.body.style.cursor"), QStringLiteral("auto"));
+        folia::gui::SaveScreenshot(window(), "annotations_note");
+    }
+
+    void escapeLeavesTheModeAndAClickOnAMarkerOpensTheNote() {
+        window()->RunBuiltInAction("DO_Add_Highlight");
+        QCOMPARE(browser()->AnnotationMode(), 1);
+        QTest::keyClick(pane()->focusProxy(), Qt::Key_Escape);
+        QCOMPARE(browser()->AnnotationMode(), 0);
+        QVERIFY(ClickElement(pane(), "usgNote_1"));
+        folia::ui::frmNoteView* view = annotations()->NoteView();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 5000);
+        QVERIFY(view->windowTitle().startsWith(QStringLiteral("Note Made On ")));
+        QCOMPARE(view->txtNote()->toPlainText(), QStringLiteral("Tides at dawn\nsecond line"));
+        QCOMPARE(view->txtNote()->textCursor().position(), view->txtNote()->toPlainText().size());
+        view->close();
+    }
+
+    void selectionInHighlightModeIsMarkedInPlace() {
+        window()->RunBuiltInAction("DO_Add_Highlight");
+        // Characters 5 to 9 of a plain paragraph.
+        SelectAndRelease(
+            "var t=document.getElementById('plain').firstChild;"
+            "r.setStart(t,4);r.setEnd(t,9);");
+        QTRY_COMPARE_WITH_TIMEOUT(signature()->Highlights().Count(), 1L, 5000);
+        const folia::usgHighlight& h = *signature()->Highlights().item(1);
+        // Anchored on the heading before the paragraph (HTML, HEAD, META, TITLE, BODY, H1).
+        QCOMPARE(h.SourceIndex, 5);
+        QCOMPARE(h.OffsetSourceIndex, 5);
+        QCOMPARE(h.OffsetCharStart, 4);
+        QCOMPARE(h.CharLength, 5);
+        QCOMPARE(h.ColorSetID, 1);
+        QCOMPARE(Marked(), QStringLiteral("efghi"));
+        QCOMPARE(Evaluate(pane(), "document.getElementById('plain').textContent"),
+                 QStringLiteral("abcdefghij is plain text."));
+        // Across the start of a link: the link keeps its markup.
+        SelectAndRelease(
+            "var p=document.getElementById('linked');"
+            "r.setStart(p.firstChild,5);r.setEnd(p.childNodes[1].firstChild,7);");
+        QTRY_COMPARE_WITH_TIMEOUT(signature()->Highlights().Count(), 2L, 5000);
+        QCOMPARE(Marked(), QStringLiteral("efghi|the |page on"));
+        QCOMPARE(Evaluate(pane(), "document.getElementById('tideslink').textContent"),
+                 QStringLiteral("page on tides"));
+        window()->RunBuiltInAction("DO_Add_Highlight");
+        QCOMPARE(browser()->AnnotationMode(), 0);
+        folia::gui::SaveScreenshot(window(), "annotations_highlight");
+    }
+
+    void highlightsAreDrawnAgainAndTheLinkStillWorks() {
+        QVERIFY(ClickElement(pane(), "tideslink"));
+        QVERIFY(WaitForPage(pane(), "/pages/tides.htm"));
+        QCOMPARE(Marked(), QString());
+        ShowLeaf(1, "/marsh.htm");
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|the |page on"), 5000);
+        // Drawing again never wraps twice.
+        browser()->DrawHighlights();
+        QCOMPARE(Marked(), QStringLiteral("efghi|the |page on"));
+        QCOMPARE(Evaluate(pane(), "String(document.querySelectorAll('font font').length)"),
+                 QStringLiteral("0"));
+        QVERIFY(Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))") == "true");
+    }
+
+    void bookmarkIsAddedListedAndOpened() {
+        window()->RunBuiltInAction("DO_Add_Bookmark");
+        QCOMPARE(signature()->Bookmarks().Count(), 1L);
+        const folia::usgBookmark& b = *signature()->Bookmarks().item(1);
+        QCOMPARE(b.Text, std::string("Marsh notes"));
+        QCOMPARE(b.PageRef, std::string("marsh.ezc"));
+        folia::ui::frmBookmarks* list = annotations()->Bookmarks();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->tvBookmarks()->currentItem()->text(0), QStringLiteral("Marsh notes"));
+        list->RenameSelected(QStringLiteral("Before a walk"));
+        list->GroupSelected(QStringLiteral("Walks"));
+        QCOMPARE(b.Text, std::string("Before a walk"));
+        QCOMPARE(signature()->BookmarkGroups().item(b.GroupID)->GroupTitle, std::string("Walks"));
+        list->Refresh();
+        QCOMPARE(list->tvBookmarks()->topLevelItem(0)->text(0), QStringLiteral("Walks"));
+        QCOMPARE(list->tvBookmarks()->topLevelItem(0)->child(0)->text(0),
+                 QStringLiteral("Before a walk"));
+        ShowLeaf(2, "/pages/tides.htm");
+        QVERIFY(list->SelectBookmark(1));
+        list->OpenSelected();
+        QVERIFY(WaitForPage(pane(), "/marsh.htm"));
+        list->close();
+
+        window()->RunBuiltInAction("DO_Manage_Notes");
+        folia::ui::frmManageNotes* notes = annotations()->ManageNotes();
+        QVERIFY(notes && notes->isVisible());
+        QCOMPARE(notes->lstNotes()->topLevelItemCount(), 1);
+        QCOMPARE(notes->lstNotes()->topLevelItem(0)->text(2), QStringLiteral("Tides at dawn"));
+        notes->close();
+    }
+
+    void textSurvivesANewWindowOnTheSameStore() {
+        // Saved a second after the last change, without closing the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!annotations()->SaveTimer().isActive(), 5000);
+        std::string file = signature()->FileName();
+        folia::usgUsrSig reread(file.substr(0, file.rfind('/')));
+        QVERIFY(reread.Load(nullptr));
+        QCOMPARE(reread.Notes().Count(), 1L);
+        QCOMPARE(reread.Highlights().Count(), 2L);
+        QCOMPARE(reread.Bookmarks().Count(), 1L);
+
+        start_.reset();
+        Open();
+        QCOMPARE(signature()->Notes().item(1)->NoteEntries().item(1)->Text,
+                 std::string("Tides at dawn\r\nsecond line"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))"),
+            QStringLiteral("true"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|the |page on"), 5000);
+        QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+};
+
+QTEST_MAIN(AnnotationsTest)
+#include "annotations_test.moc"
