@@ -162,6 +162,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     // per run; it loads in the background).
     void InitFullTextSearch();
     frmStandardSearch* StandardSearch() const { return standardSearch_; }
+    // Runs a full-text search and shows its results page in the default pane.
+    void RunFullTextSearch(const std::string& criteria);
     QTimer& tmrShowSearch() { return tmrShowSearch_; }
 
   private:
@@ -196,7 +198,6 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QTimer tmrShowSearch_;
     frmStandardSearch* standardSearch_ = nullptr;
     void OnShowSearchTick();
-    void RunFullTextSearch(const std::string& criteria);
     // Stops the index loader and unloads the dialog (the window closes).
     void StopFullTextSearch();
     QElapsedTimer startClock_;
