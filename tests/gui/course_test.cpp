@@ -118,6 +118,13 @@ class CourseTest : public QObject {
         QVERIFY(ClickElement(pane(), QStringLiteral("exlink")));
         QTRY_COMPARE(urls_->opened.size(), 1);
         QCOMPARE(urls_->opened[0], QUrl(QStringLiteral("https://example.org/marsh")));
+        // The search action reaches the window's full-text search, which a course has no index
+        // for.
+        messages_->messages.clear();
+        QVERIFY(ClickElement(pane(), QStringLiteral("search")));
+        QTRY_COMPARE(messages_->messages.size(), 1);
+        QVERIFY(messages_->messages[0].contains(QStringLiteral("no full-text index")));
+        QVERIFY(messages_->messages[0].contains(QStringLiteral("\"tide\"")));
     }
 
     void marksTermsFromThePage() {

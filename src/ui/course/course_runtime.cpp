@@ -4,8 +4,10 @@
 #include <QUrl>
 
 #include "runtime/dmr_client_runtime.h"
+#include "search/full_text_search.h"
 #include "support/debug_log.h"
 #include "support/user_folders.h"
+#include "support/user_interface.h"
 #include "ui/course/course_bridge.h"
 #include "ui/frm_client.h"
 #include "ui/frm_wait.h"
@@ -25,7 +27,14 @@ std::unique_ptr<lyScriptedRuntime> CreateCourseRuntime(frmClient& window,
             QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
         }
     };
-    hooks.fullTextSearch = [&window](const std::string& criteria) {
+    hooks.fullTextSearch = [&window, &browser](const std::string& criteria) {
+        // A course has no spine, so its search index comes only from another part of the window.
+        if (!FullTextSearchComponent().SearchInitialised) {
+            browser.UI().ShowMessage(
+                "This publication has no full-text index to search for \"" + criteria + "\".",
+                kApplicationTitle, MessageButtons::Ok, MessageIcon::Information);
+            return;
+        }
         window.RunFullTextSearch(criteria);
     };
     hooks.markTerm = [pane](const std::string& term, const std::string& className) {
