@@ -97,8 +97,10 @@ std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr
     std::string messages;
     MessageCapture capture(messages);
     // The style sheet takes the document it is built from.
-    std::unique_ptr<xsltStylesheet, StyleSheetDeleter> style(
-        xsltParseStylesheetDoc(xmlCopyDoc(sheet.get(), 1)));
+    xmlDocPtr copy = xmlCopyDoc(sheet.get(), 1);
+    std::unique_ptr<xsltStylesheet, StyleSheetDeleter> style(xsltParseStylesheetDoc(copy));
+    // A style sheet that cannot be built leaves the document with the caller.
+    if (!style && copy) xmlFreeDoc(copy);
     if (!style || style->errors > 0) {
         throw Error("The style sheet " + styleSheetPath + " is not a usable XSL style sheet. " +
                     messages);

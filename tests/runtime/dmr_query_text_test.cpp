@@ -4,6 +4,7 @@
 #include "runtime/dmr_language.h"
 #include "runtime/dmr_query.h"
 #include "runtime/dmr_text.h"
+#include "support/reader_settings.h"
 
 namespace folia {
 namespace {
@@ -59,7 +60,12 @@ TEST(DmrLanguage, FolderNameRule) {
     EXPECT_EQ(LanguageByName("klingon").language, "");
     SetCourseLanguageOption("es");
     EXPECT_EQ(ChooseCourseLanguage("/media/cd/lrn").language, "spanish");
+    // The command line goes before the reader's setting, which goes before the folder name.
+    ReaderSettings::Instance().Set("Course", "Language", "French");
+    EXPECT_EQ(ChooseCourseLanguage("/media/cd/lrn").language, "spanish");
     SetCourseLanguageOption("");
+    EXPECT_EQ(ChooseCourseLanguage("/media/cd/lrn").language, "french");
+    ReaderSettings::Instance().Set("Course", "Language", "");
     EXPECT_EQ(ChooseCourseLanguage("/media/cd/lrn/").language, "english");
     EXPECT_EQ(ChooseCourseLanguage("/media/cd/frq").language, "french");
 }
