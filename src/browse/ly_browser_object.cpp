@@ -56,6 +56,11 @@ void lyBrowserObject::ShowGeneratedPage(const std::string& path) {
     NavigatePane(path);
 }
 
+void lyBrowserObject::NavigatePassingThrough(const std::string& target) {
+    passThrough_ = target;
+    NavigatePane(target);
+}
+
 lyBrowserObject::~lyBrowserObject() {
     ForgetReadingOrderOf(spine_.get());
 }

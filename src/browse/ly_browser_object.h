@@ -44,6 +44,11 @@ class lyScriptedRuntime {
     virtual void DMRnavigate(const std::string& linkText, bool& cancel) = 0;
     virtual void DMRdocumentComplete(const std::string& url) = 0;
     virtual void DMRFinalSetup() {}
+    // GetProp ("lang"): the course's language; "" for any other name.
+    virtual std::string GetProp(const std::string& name) const {
+        (void)name;
+        return std::string();
+    }
     virtual void KeyPress(int keyCode, int shift) {
         (void)keyCode;
         (void)shift;
@@ -151,6 +156,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     bool spiSetupCurrent(const std::string& fileName);
     // Shows a page the object generated itself (the next navigation passes unexamined).
     void ShowGeneratedPage(const std::string& path);
+    // Navigates the pane to a page the scripted runtime chose; that navigation passes unexamined.
+    void NavigatePassingThrough(const std::string& target);
     // Opens a "Browser" frame's default page as a database page and marks the object launched.
     void OpenFramePage(const std::string& defaultPage);
 

@@ -169,6 +169,10 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     // per run; it loads in the background).
     void InitFullTextSearch();
     frmStandardSearch* StandardSearch() const { return standardSearch_; }
+    // Runs a search and shows its results page in the default pane; waitText, when given, is
+    // shown meanwhile.
+    void RunFullTextSearch(const std::string& criteria, const std::string& publicationData = {},
+                           const std::string& waitText = {});
     QTimer& tmrShowSearch() { return tmrShowSearch_; }
     // The quick search box and the recent-searches and results buttons.
     QuickSearchBar* QuickSearch() const { return quickSearch_; }
@@ -205,9 +209,6 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QTimer tmrShowSearch_;
     frmStandardSearch* standardSearch_ = nullptr;
     void OnShowSearchTick();
-    // Runs a search and shows its results page; waitText, when given, is shown meanwhile.
-    void RunFullTextSearch(const std::string& criteria, const std::string& publicationData = {},
-                           const std::string& waitText = {});
     QuickSearchBar* quickSearch_ = nullptr;
     void BuildQuickSearch();
     void RunQuickSearch(const std::string& text);

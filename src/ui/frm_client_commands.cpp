@@ -4,6 +4,7 @@
 #include "commands/ts_run_menu_item.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
+#include "ui/course/course_runtime.h"
 #include "ui/frm_about.h"
 #include "ui/frm_client.h"
 
@@ -22,8 +23,7 @@ void frmClient::RunMenuItem(const std::string& key) {
             break;
         case tsMenuOperation::SubmitFormThenNavigate:
         case tsMenuOperation::RuntimeNavigate:
-            DebugLog("Menu entry " + key + " navigates a scripted course, which this publication " +
-                     "does not run");
+            RunCourseMenuEntry(*this, run.FormName, run.Data1);
             break;
         case tsMenuOperation::None:
             break;

@@ -6,6 +6,7 @@
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "ui/annotations/window_annotations.h"
+#include "ui/course/course_runtime.h"
 #include "ui/frm_client.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
@@ -118,6 +119,7 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
         if (&b == DefaultBrowserObject()) SynchroniseTree(leaf);
     };
     hooks.spineChanged = [this](lyBrowserObject& b) { OnSpineChanged(b); };
+    hooks.createRuntime = [this](lyBrowserObject& b) { return CreateCourseRuntime(*this, b); };
     if (WebEnginePane* pane = wbStandard(browser.AssocBrowserControlIndex())) {
         if (!annotations_) {
             annotations_ = new WindowAnnotations(

@@ -119,10 +119,11 @@ void frmClient::BuildCommandBars() {
     const ProjectSettings& project = CurrentProject();
     toolbarState_ = tsGetSettings(UserFolders::FromEnvironment(), menuSettings_->Position);
     menuSettings_->Position = toolbarState_.Position;
-    // The scripted runtime does not choose a language folder: pictures of a course come from
-    // its dmrroot folder itself.
+    // A course's pictures come from the folder of its language under dmrroot.
+    lyBrowserObject* main = DefaultBrowserObject();
+    std::string language = main && main->Runtime() ? main->Runtime()->GetProp("lang") : "";
     commandBars_->LoadImages(
-        tsToolbarImageFolder(project.LibraryFolder, project.ConfigFolder, std::string()),
+        tsToolbarImageFolder(project.LibraryFolder, project.ConfigFolder, language),
         QColor(std::clamp(menuSettings_->MaskRed, 0, 255),
                std::clamp(menuSettings_->MaskGreen, 0, 255),
                std::clamp(menuSettings_->MaskBlue, 0, 255)));

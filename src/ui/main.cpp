@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
 #include "ui/client_start.h"
 #include "ui/page_scheme_handler.h"
@@ -18,7 +19,10 @@ int main(int argc, char** argv) {
             "  -upgrade     start as without a command line\n"
             "  (nothing)    open the project named by the go-file clientgo.ezg\n"
             "  --help       show this text\n"
-            "  --version    show the reader's version\n\n"
+            "  --version    show the reader's version\n"
+            "  --course-language=LANG  english, french or spanish: the language of a course\n"
+            "               (otherwise [Course] Language in folia.ini, else the course's folder\n"
+            "               name: lrn English, frq French, any other Spanish)\n\n"
             "FOLIA_HOME=DIR keeps the reader's own files (go-file, user signature, temporary\n"
             "files, debug log) under DIR.\n");
         return 0;
@@ -27,6 +31,16 @@ int main(int argc, char** argv) {
         std::printf("folia %s\n", FOLIA_VERSION);
         return 0;
     }
+    // --course-language=LANG chooses the language of a course publication.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--course-language=", 18) == 0) {
+            folia::SetCourseLanguageOption(argv[i] + 18);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     // The project path is taken before Qt removes the arguments it knows.
     std::string commandLine = folia::CommandLineFromArgs(argc, argv);
     folia::ui::RegisterEngineSchemes();

@@ -1,0 +1,289 @@
+#include "runtime/dmr_client_runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "runtime/dmr_text.h"
+#include "startup/project_settings.h"
+#include "support/debug_log.h"
+#include "support/error.h"
+#include "support/files.h"
+#include "support/publication_path.h"
+#include "support/text.h"
+#include "support/user_interface.h"
+
+namespace folia {
+
+namespace {
+
+constexpr const char* kVideoProbe = "video/tbs01.mpg";
+
+std::string VideoFolderIn(const std::string& root) {
+    std::string probe = FindCaseInsensitive(JoinPath(root, kVideoProbe));
+    if (!FileExists(probe)) return std::string();
+    return GetParentFolder(probe) + "/";
+}
+
+std::vector<std::string> SubFolders(const std::string& folder) {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code dirError;
+        if (entry.is_directory(dirError)) folders.push_back(entry.path().string());
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+}  // namespace
+
+std::string FindVideoFolder(const std::vector<std::string>& mediaRoots,
+                            const std::vector<std::string>& publicationFolders) {
+    for (const std::string& root : mediaRoots) {
+        // Media are mounted at <root>/<name> or <root>/<user>/<name>.
+        for (const std::string& medium : SubFolders(root)) {
+            std::string found = VideoFolderIn(medium);
+            if (!found.empty()) return found;
+            for (const std::string& inner : SubFolders(medium)) {
+                found = VideoFolderIn(inner);
+                if (!found.empty()) return found;
+            }
+        }
+    }
+    for (const std::string& folder : publicationFolders) {
+        if (folder.empty()) continue;
+        std::string found = VideoFolderIn(folder);
+        if (!found.empty()) return found;
+    }
+    return std::string();
+}
+
+dmrClientRuntime::dmrClientRuntime(lyBrowserObject& browser, dmrRuntimeHooks hooks,
+                                   dmrRuntimeOptions options)
+    : browser_(browser), hooks_(std::move(hooks)), options_(std::move(options)) {}
+
+std::string dmrClientRuntime::GetProp(const std::string& name) const {
+    return name == "lang" ? language_.language : std::string();
+}
+
+std::string dmrClientRuntime::LanguageFolderPath() const {
+    return FindCaseInsensitive(JoinPath(dmrRoot_, language_.language));
+}
+
+void dmrClientRuntime::Tell(const std::string& message) {
+    DebugLog(message);
+    browser_.UI().ShowMessage(message, kApplicationTitle, MessageButtons::Ok,
+                              MessageIcon::Exclamation);
+}
+
+void dmrClientRuntime::dmrStartProject() {
+    const ProjectSettings& project = CurrentProject();
+    UserInterface& ui = browser_.UI();
+    dmrRoot_ = FindCaseInsensitive(JoinPath(project.LibraryFolder, "dmrroot"));
+    language_ = ChooseCourseLanguage(project.RootFolder);
+    ui.ShowProgress(LoadingText(language_.language));
+    std::string waitWord = WaitWord(language_.language);
+    if (!waitWord.empty() && hooks_.setWaitWord) hooks_.setWaitWord(waitWord);
+
+    videoFolder_ =
+        FindVideoFolder(options_.mediaRoots, {project.RootFolder, project.LibraryFolder});
+
+    dmrCourseFolders folders;
+    folders.dmrRoot = dmrRoot_;
+    folders.outputFolder = project.TempFolder;
+    folders.answersFile = CourseAnswersFile(options_.dataFolder, project.RootFolder);
+    pages_ = std::make_unique<dmrCoursePages>(folders, language_, &ui);
+
+    std::string frameSet = FindCaseInsensitive(JoinPath(dmrRoot_, "frset.htm"));
+    if (FileExists(frameSet) && !project.TempFolder.empty()) {
+        CopyFile(frameSet, JoinPath(project.TempFolder, "frset.htm"), true);
+    }
+    pages_->LoadCourse();
+
+    bool cancel = false;
+    DMRnavigate("dmrnav.htm?action=showchapter&amp;mode=questions&amp;chapter=1", cancel);
+    ui.HideProgress();
+}
+
+void dmrClientRuntime::DMRnavigate(const std::string& url, bool& cancel) {
+    if (EndsWith(url, "?") || url.find("EMBED") != std::string::npos) return;
+    if (!cancel) {
+        if (passThrough_) {
+            passThrough_ = false;
+            return;
+        }
+        cancel = true;
+        passThrough_ = true;
+    }
+    UserInterface& ui = browser_.UI();
+    ui.ShowProgress(std::string());
+    query_.Parse(url);
+    DebugLog("Query String:  " + url);
+    if (url.find("dmrnav.htm") != std::string::npos) {
+        if (answersPending_) {
+            StorePendingAnswers();
+            answersPending_ = false;
+        }
+        RunAction(query_.DMRgetParam("action"));
+    } else if (url.find(".gif") != std::string::npos) {
+        ShowPicture(url);
+    }
+    ui.HideProgress();
+    passThrough_ = false;
+}
+
+void dmrClientRuntime::RunAction(const std::string& action) {
+    if (action == "showchapter") {
+        std::string chapter = query_.DMRgetParam("chapter");
+        long n = ChapterNumber(chapter);
+        prevChapter_ = PreviousChapter(n);
+        nextChapter_ = NextChapter(n, kLastChapterShown);
+        if (n == kProgressChapter) {
+            ShowChapter(n, std::string(), std::string());
+        } else {
+            try {
+                NavigateTo(pages_->BuildChapterPage(query_.DMRgetParam("mode"), chapter, false),
+                           query_.DMRgetParam("anchor"));
+            } catch (const Error& e) {
+                Tell(e.what());
+            }
+        }
+    } else if (action == "nextchapter") {
+        StepToChapter(nextChapter_);
+    } else if (action == "prevchapter") {
+        StepToChapter(prevChapter_);
+    } else if (action == "lrnvideo") {
+        if (videoFolder_.empty()) return;
+        std::string name = query_.DMRgetParam("video");
+        try {
+            std::string path = ResolvePublicationPath(videoFolder_, UrlDecode(name));
+            if (!FileExists(path)) {
+                Tell("The video " + path + " is missing.");
+            } else if (hooks_.openFile) {
+                hooks_.openFile(path);
+            }
+        } catch (const Error& e) {
+            Tell("The video " + name + " is not opened: " + e.what());
+        }
+    } else if (action == "lrnprint") {
+        if (Pane* pane = browser_.WebBrowser()) pane->ExecWB(6);
+    } else if (action == "lrnhelp") {
+        NavigateTo(FindCaseInsensitive(JoinPath(LanguageFolderPath(), "help.htm")));
+    } else if (action == "exlink") {
+        std::string address = UrlDecode(query_.DMRgetParam("url"));
+        if (!IsExternalAddressAllowed(address)) {
+            Tell("The link leads to " + address +
+                 ", which is not a web or e-mail address, so it is not opened.");
+        } else if (hooks_.openExternal) {
+            hooks_.openExternal(address);
+        }
+    } else if (action == "search") {
+        std::string criteria = UrlDecode(query_.DMRgetParam("criteria"));
+        SetSearchData(criteria, CurrentProject().Name);
+        if (hooks_.fullTextSearch && !TrimBlanks(criteria).empty()) hooks_.fullTextSearch(criteria);
+    }
+}
+
+void dmrClientRuntime::ShowChapter(long chapter, const std::string& mode,
+                                   const std::string& anchor) {
+    try {
+        if (chapter == kProgressChapter) {
+            NavigateTo(pages_->BuildProgressPage());
+            answersPending_ = true;
+        } else {
+            NavigateTo(pages_->BuildChapterPage(mode, std::to_string(chapter), false), anchor);
+        }
+    } catch (const Error& e) {
+        Tell(e.what());
+    }
+}
+
+void dmrClientRuntime::StepToChapter(const std::string& chapterText) {
+    if (chapterText.empty()) return;
+    long n = ChapterNumber(chapterText);
+    ShowChapter(n, "questions", std::string());
+    prevChapter_ = PreviousChapter(n);
+    nextChapter_ = NextChapter(n, kLastChapterStepped);
+}
+
+void dmrClientRuntime::ShowPicture(const std::string& url) {
+    std::string name = url.substr(0, url.find_first_of("?#"));
+    // An address rather than a link text names the picture by its file name.
+    if (!name.empty() && name[0] == '/') name = GetFileName(name, true);
+    try {
+        NavigateTo(ResolvePublicationPath(LanguageFolderPath(), UrlDecode(name)));
+    } catch (const Error& e) {
+        Tell("The picture " + name + " is not shown: " + e.what());
+    }
+}
+
+void dmrClientRuntime::StorePendingAnswers() {
+    Pane* pane = browser_.WebBrowser();
+    if (!pane) return;
+    try {
+        pages_->StoreAnswers(
+            [pane](const std::string& id) { return pane->ElementProperty(id, "value"); });
+    } catch (const Error& e) {
+        Tell(std::string("Your answers could not be stored. ") + e.what());
+    }
+}
+
+void dmrClientRuntime::NavigateTo(const std::string& path, const std::string& anchor) {
+    std::string target = path;
+    // A generated page is written again under the same name: a fresh query makes the engine load
+    // it anew instead of only moving to the anchor.
+    if (StartsWith(path, CurrentProject().TempFolder + "/") &&
+        !CurrentProject().TempFolder.empty()) {
+        target += "?view=" + std::to_string(++pageViews_);
+    }
+    if (!anchor.empty()) target += "#" + anchor;
+    browser_.NavigatePassingThrough(target);
+}
+
+bool dmrClientRuntime::TakeFrameNavigation() {
+    if (frameNavigations_ <= 0) return false;
+    --frameNavigations_;
+    return true;
+}
+
+void dmrClientRuntime::HighlightTerms(const std::string& terms) {
+    auto start = std::chrono::steady_clock::now();
+    std::vector<dmrNumberedTerm> list = HighlightTermList(terms);
+    if (list.empty()) return;
+    Pane* pane = browser_.WebBrowser();
+    if (pane && !pane->WaitReady()) return;
+    for (const dmrNumberedTerm& t : list) {
+        if (hooks_.markTerm) hooks_.markTerm(t.term, "DMRhighlightPen" + std::to_string(t.number));
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    DebugLog("highlight terms completed in: " + std::to_string(ms));
+}
+
+void dmrClientRuntime::SetSearchData(const std::string& criteria, const std::string& publication) {
+    rsCritData_ = {criteria};
+    rsPubData_ = {publication};
+    rsItems_.clear();
+    for (const dmrNumberedTerm& t : HighlightTermList(criteria)) rsItems_.push_back(t.term);
+}
+
+void dmrClientRuntime::SetResultData(std::vector<std::string> text, std::vector<std::string> url,
+                                     std::vector<std::string> resID) {
+    resText_ = std::move(text);
+    resUrl_ = std::move(url);
+    resResID_ = std::move(resID);
+}
+
+void dmrClientRuntime::DMRFinalSetup() {
+    auto captions = ToolbarCaptions(language_.language);
+    if (captions.empty()) return;
+    for (const auto& [key, caption] : captions) {
+        if (hooks_.setToolbarCaption) hooks_.setToolbarCaption(key, caption);
+    }
+    if (hooks_.updateToolbar) hooks_.updateToolbar();
+    if (hooks_.setWindowCaption) hooks_.setWindowCaption(WindowCaption(language_.language));
+}
+
+}  // namespace folia

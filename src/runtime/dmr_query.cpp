@@ -1,0 +1,52 @@
+#include "runtime/dmr_query.h"
+
+#include "support/text.h"
+
+namespace folia {
+
+void dmrQueryTable::Parse(const std::string& url) {
+    entries_.clear();
+    size_t mark = url.find('?');
+    if (mark == std::string::npos) return;
+    std::string query = url.substr(mark + 1);
+    const std::string separator = query.find("&amp;") != std::string::npos ? "&amp;" : "&";
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find(separator, start);
+        std::string part = query.substr(start, end == std::string::npos ? end : end - start);
+        size_t equals = part.find('=');
+        if (equals != std::string::npos) {
+            entries_.emplace_back(part.substr(0, equals), part.substr(equals + 1));
+        }
+        if (end == std::string::npos) break;
+        start = end + separator.size();
+    }
+}
+
+std::string dmrQueryTable::DMRgetParam(const std::string& name) const {
+    const std::string wanted = ToLowerAscii(name);
+    for (const auto& [key, value] : entries_) {
+        if (ToLowerAscii(key) == wanted) return value;
+    }
+    return std::string();
+}
+
+long ChapterNumber(const std::string& text) {
+    long n = 0;
+    for (char c : TrimBlanks(text)) {
+        if (c < '0' || c > '9') break;
+        if (n > 100000) break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::string PreviousChapter(long n) {
+    return n < 2 ? std::string() : std::to_string(n - 1);
+}
+
+std::string NextChapter(long n, long last) {
+    return n >= last ? std::string() : std::to_string(n + 1);
+}
+
+}  // namespace folia

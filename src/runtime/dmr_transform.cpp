@@ -1,0 +1,147 @@
+#include "runtime/dmr_transform.h"
+
+#include <libxml/parser.h>
+#include <libxslt/documents.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/variables.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "support/error.h"
+#include "support/files.h"
+#include "support/xml_document.h"
+
+namespace folia {
+
+namespace {
+
+// Messages libxslt and libxml2 report during one transform.
+thread_local std::string* gMessages = nullptr;
+
+void CollectMessage(void*, const char* format, ...) {
+    if (!gMessages) return;
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (gMessages->size() < 4000) *gMessages += buffer;
+}
+
+// Documents a style sheet includes, imports or reads with document(): local files only, no
+// entity expansion, no DTD loading.
+xmlDocPtr SafeDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, void*, xsltLoadType) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return nullptr;
+    if (dict) {
+        if (ctxt->dict) xmlDictFree(ctxt->dict);
+        ctxt->dict = dict;
+        xmlDictReference(dict);
+    }
+    int safe = (options | XML_PARSE_NONET) & ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD);
+    xmlDocPtr doc = xmlCtxtReadFile(ctxt, reinterpret_cast<const char*>(uri), nullptr, safe);
+    xmlFreeParserCtxt(ctxt);
+    return doc;
+}
+
+struct StyleSheetDeleter {
+    void operator()(xsltStylesheetPtr s) const { xsltFreeStylesheet(s); }
+};
+struct ContextDeleter {
+    void operator()(xsltTransformContextPtr c) const { xsltFreeTransformContext(c); }
+};
+struct PrefsDeleter {
+    void operator()(xsltSecurityPrefsPtr p) const { xsltFreeSecurityPrefs(p); }
+};
+struct DocDeleter {
+    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+
+class MessageCapture {
+  public:
+    explicit MessageCapture(std::string& into) {
+        gMessages = &into;
+        xsltSetGenericErrorFunc(nullptr, CollectMessage);
+        xmlSetGenericErrorFunc(nullptr, CollectMessage);
+    }
+    ~MessageCapture() {
+        gMessages = nullptr;
+        xsltSetGenericErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr input,
+                                    const std::vector<std::pair<std::string, std::string>>& params,
+                                    UserInterface* ui) {
+    static const bool loaderSet = [] {
+        xsltSetLoaderFunc(SafeDocLoader);
+        return true;
+    }();
+    (void)loaderSet;
+
+    if (!FileExists(styleSheetPath))
+        throw Error("The style sheet " + styleSheetPath + " is missing.");
+    XmlDocument sheet = xLoadXML(styleSheetPath, ui);
+    if (sheet.Empty()) {
+        std::string reason = sheet.ParseError() ? FormatXmlParseError(*sheet.ParseError()) : "";
+        throw Error("The style sheet " + styleSheetPath + " cannot be read. " + reason);
+    }
+    std::string messages;
+    MessageCapture capture(messages);
+    // The style sheet takes the document it is built from.
+    xmlDocPtr copy = xmlCopyDoc(sheet.get(), 1);
+    std::unique_ptr<xsltStylesheet, StyleSheetDeleter> style(xsltParseStylesheetDoc(copy));
+    // A style sheet that cannot be built leaves the document with the caller.
+    if (!style && copy) xmlFreeDoc(copy);
+    if (!style || style->errors > 0) {
+        throw Error("The style sheet " + styleSheetPath + " is not a usable XSL style sheet. " +
+                    messages);
+    }
+    // Generated pages are UTF-8, whatever the style sheet's output asks for.
+    if (style->encoding) xmlFree(style->encoding);
+    style->encoding = xmlStrdup(BAD_CAST "UTF-8");
+
+    std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs(xsltNewSecurityPrefs());
+    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+
+    std::unique_ptr<xsltTransformContext, ContextDeleter> ctxt(
+        xsltNewTransformContext(style.get(), input));
+    if (!ctxt) throw Error("The style sheet " + styleSheetPath + " cannot be run.");
+    xsltSetCtxtSecurityPrefs(prefs.get(), ctxt.get());
+    std::vector<const char*> list;
+    for (const auto& [name, value] : params) {
+        list.push_back(name.c_str());
+        list.push_back(value.c_str());
+    }
+    list.push_back(nullptr);
+    if (xsltQuoteUserParams(ctxt.get(), list.data()) != 0) {
+        throw Error("The parameters of the style sheet " + styleSheetPath + " cannot be set. " +
+                    messages);
+    }
+    std::unique_ptr<xmlDoc, DocDeleter> result(
+        xsltApplyStylesheetUser(style.get(), input, nullptr, nullptr, nullptr, ctxt.get()));
+    if (!result || ctxt->state != XSLT_STATE_OK) {
+        throw Error("The style sheet " + styleSheetPath + " failed. " + messages);
+    }
+    xmlChar* text = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&text, &length, result.get(), style.get()) != 0) {
+        throw Error("The output of the style sheet " + styleSheetPath + " cannot be written.");
+    }
+    std::string output = text ? std::string(reinterpret_cast<const char*>(text), length) : "";
+    xmlFree(text);
+    return output;
+}
+
+}  // namespace folia

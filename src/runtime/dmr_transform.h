@@ -1,0 +1,24 @@
+#pragma once
+// XSL transforms of course pages with libxslt. Style sheets and the documents they read are
+// parsed without network access and without expanding entities; a transform may not write
+// files, create folders or use the network.
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace folia {
+
+class UserInterface;
+
+// Transforms input with the style sheet at styleSheetPath; params are passed as text values
+// (never evaluated as expressions). The result is serialised as the style sheet's output method
+// asks, in UTF-8. A style sheet that does not parse is reported through ui (when given) as a
+// parse error; that and every other failure throws folia::Error naming the style sheet.
+std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr input,
+                                    const std::vector<std::pair<std::string, std::string>>& params,
+                                    UserInterface* ui);
+
+}  // namespace folia

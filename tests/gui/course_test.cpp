@@ -1,0 +1,186 @@
+// The sample course in the reader window: it opens in English by its folder name, moves through
+// chapters by the pages' dmrnav links and by the toolbar, keeps an answer typed on the progress
+// page across a restart, marks terms from a page script, and follows its language.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "browse/ly_browser_object.h"
+#include "gui_support.h"
+#include "runtime/dmr_client_runtime.h"
+#include "runtime/dmr_course_pages.h"
+#include "runtime/dmr_language.h"
+#include "support/debug_log.h"
+#include "support/files.h"
+#include "support/user_folders.h"
+#include "ui/client_start.h"
+#include "ui/page_scheme_handler.h"
+#include "ui/ts_command_bars.h"
+
+using folia::gui::ClickElement;
+using folia::gui::Evaluate;
+
+namespace {
+
+const QString kCourse = QStringLiteral(FOLIA_SAMPLES "/lrn");
+
+}  // namespace
+
+class CourseTest : public QObject {
+    Q_OBJECT
+
+  private:
+    folia::ui::frmClient* window() { return start_->MainWindow(); }
+    folia::ui::WebEnginePane* pane() { return window()->wbStandard(0); }
+
+    void Open() {
+        start_.reset();
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        QVERIFY(start_->OpenProject((kCourse + "/lrn.ezp").toStdString()));
+        QVERIFY(window()->DefaultBrowserObject()->Runtime());
+    }
+
+    // Waits until the script's value is the one expected.
+    bool WaitFor(const QString& script, const QString& expected, int timeoutMs = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        QString last;
+        while (clock.elapsed() < timeoutMs) {
+            if (!pane()->Loading()) {
+                last = Evaluate(pane(), script);
+                if (last == expected) return true;
+            }
+            folia::gui::Pause(50);
+        }
+        qWarning() << "waited for" << expected << "from" << script << "last" << last;
+        return false;
+    }
+    bool WaitForTitle(const QString& title) {
+        return WaitFor(QStringLiteral("(document.getElementById('title')||{}).textContent||''"),
+                       title);
+    }
+
+    std::unique_ptr<folia::ui::ClientStart> start_;
+    std::unique_ptr<folia::gui::MessageCatcher> messages_;
+    std::unique_ptr<folia::gui::UrlRecorder> urls_;
+
+  private slots:
+    void initTestCase() {
+        messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        urls_ = std::make_unique<folia::gui::UrlRecorder>();
+        folia::UserFolders folders = folia::UserFolders::FromEnvironment();
+        folders.Ensure();
+        folia::InitDebugLog(folders.state);
+        // A fresh reader: no answers kept from an earlier run.
+        folia::DeleteFile(folia::CourseAnswersFile(folders.data, kCourse.toStdString()), true);
+    }
+
+    void opensInEnglishWithItsPictures() {
+        Open();
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        // The page's script reached the runtime through the bridge.
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('lang').textContent"),
+                        QStringLiteral("english")));
+        QCOMPARE(Evaluate(pane(), QStringLiteral("document.characterSet")),
+                 QStringLiteral("UTF-8"));
+        QVERIFY(WaitFor(QStringLiteral("String(document.querySelector('img.pic').naturalWidth)"),
+                        QStringLiteral("120")));
+        int withIcon = 0;
+        for (auto& button : window()->CommandBars()->Buttons()) withIcon += !button.icon.isNull();
+        QCOMPARE(withIcon, 7);
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Marsh Course"));
+        // The publication itself is only read.
+        QVERIFY(!folia::FileExists(
+            (kCourse + "/library/dmrroot/english/showchapter.htm").toStdString()));
+    }
+
+    void movesByLinksAndToolbar() {
+        QVERIFY(ClickElement(pane(), QStringLiteral("toc3")));
+        QVERIFY(WaitForTitle(QStringLiteral("Plants")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("toanswers")));
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('mode').textContent+location.hash"),
+                        QStringLiteral("answers#q1")));
+        auto* runtime =
+            dynamic_cast<folia::dmrClientRuntime*>(window()->DefaultBrowserObject()->Runtime());
+        QVERIFY(runtime);
+        QCOMPARE(runtime->PrevChapter(), std::string("2"));
+        QCOMPARE(runtime->NextChapterShown(), std::string("4"));
+        window()->RunMenuKey("t8m1");  // Next
+        QVERIFY(WaitForTitle(QStringLiteral("Birds")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("prev")));
+        QVERIFY(WaitForTitle(QStringLiteral("Plants")));
+        window()->RunMenuKey("t12m1");  // Help
+        QVERIFY(WaitForTitle(QStringLiteral("Help")));
+        QVERIFY(pane()->CurrentAddress().find("/dmrroot/english/help.htm") != std::string::npos);
+        window()->RunMenuKey("t10m1");  // Home
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("exlink")));
+        QTRY_COMPARE(urls_->opened.size(), 1);
+        QCOMPARE(urls_->opened[0], QUrl(QStringLiteral("https://example.org/marsh")));
+        // The search action reaches the window's full-text search, which a course has no index
+        // for.
+        messages_->messages.clear();
+        QVERIFY(ClickElement(pane(), QStringLiteral("search")));
+        QTRY_COMPARE(messages_->messages.size(), 1);
+        QVERIFY(messages_->messages[0].contains(QStringLiteral("no full-text index")));
+        QVERIFY(messages_->messages[0].contains(QStringLiteral("\"tide\"")));
+    }
+
+    void marksTermsFromThePage() {
+        QVERIFY(ClickElement(pane(), QStringLiteral("mark")));
+        QVERIFY(
+            WaitFor(QStringLiteral("String(document.querySelectorAll('.DMRhighlightPen1').length>0"
+                                   "&&document.querySelectorAll('.DMRhighlightPen2').length>0)"),
+                    QStringLiteral("true")));
+    }
+
+    void keepsAnAnswerAcrossARestart() {
+        window()->RunMenuKey("t13m1");  // Progress: chapter 5
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("col4_2")));
+        QTest::keyClicks(pane()->focusProxy(), QStringLiteral("salt pans"));
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('col4_2').value"),
+                        QStringLiteral("salt pans")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("next")));
+        QVERIFY(WaitForTitle(QStringLiteral("Looking back")));
+        std::string answers = folia::CourseAnswersFile(folia::UserFolders::FromEnvironment().data,
+                                                       kCourse.toStdString());
+        QVERIFY(folia::ffgetFileAsString(answers).find("<col4ans>salt pans</col4ans>") !=
+                std::string::npos);
+
+        Open();
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        window()->RunMenuKey("t13m1");
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        QCOMPARE(Evaluate(pane(), QStringLiteral("document.getElementById('col4_2').value")),
+                 QStringLiteral("salt pans"));
+    }
+
+    void frenchCaptionsAndTitle() {
+        folia::SetCourseLanguageOption("french");
+        Open();
+        folia::SetCourseLanguageOption("");
+        QVERIFY(WaitForTitle(QStringLiteral("Bienvenue")));
+        QString home;
+        for (auto& button : window()->CommandBars()->Buttons()) {
+            if (button.key == "t10m1") home = button.action->text();
+        }
+        QCOMPARE(home, QStringLiteral("Accueil"));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("FRQBilan"));
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('lang').textContent"),
+                        QStringLiteral("french")));
+    }
+
+    void cleanupTestCase() { start_.reset(); }
+};
+
+int main(int argc, char** argv) {
+    folia::ui::RegisterEngineSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    CourseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "course_test.moc"

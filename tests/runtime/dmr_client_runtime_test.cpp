@@ -1,0 +1,280 @@
+// The runtime on the sample course with a scripted pane: starting, the dmrnav actions, chapter
+// and progress pages, and answers kept in the reader's own progress file.
+#include <gtest/gtest.h>
+
+#include "browse/browse_fakes.h"
+#include "common/test_support.h"
+#include "runtime/dmr_client_runtime.h"
+#include "runtime/dmr_language.h"
+#include "startup/project_settings.h"
+#include "support/debug_log.h"
+#include "support/files.h"
+#include "support/xml_document.h"
+
+namespace folia {
+namespace {
+
+using test::FakeDefinitions;
+using test::FakePane;
+
+const std::string kCourse = std::string(FOLIA_SAMPLES) + "/lrn";
+
+struct Recorded {
+    std::vector<std::string> opened, external, searches, marks, captions, titles;
+    int toolbarUpdates = 0;
+};
+
+class RuntimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ProjectSettings settings;
+        settings.Name = "Marsh Course";
+        settings.RootFolder = kCourse;
+        settings.LibraryFolder = kCourse + "/library";
+        settings.ConfigFolder = kCourse + "/config";
+        settings.TempFolder = temp_.path() + "/tempfiles";
+        CreateFolder(settings.TempFolder);
+        SetCurrentProject(settings);
+        browser_ = std::make_unique<lyBrowserObject>(std::make_shared<FakeDefinitions>(), ui_);
+        browser_->SetWebBrowser(&pane_);
+    }
+    void TearDown() override { SetCourseLanguageOption(""); }
+
+    dmrClientRuntime& Start() {
+        dmrRuntimeHooks hooks;
+        hooks.openFile = [this](const std::string& p) { rec_.opened.push_back(p); };
+        hooks.openExternal = [this](const std::string& a) { rec_.external.push_back(a); };
+        hooks.fullTextSearch = [this](const std::string& c) { rec_.searches.push_back(c); };
+        hooks.markTerm = [this](const std::string& t, const std::string& c) {
+            rec_.marks.push_back(t + ":" + c);
+        };
+        hooks.setToolbarCaption = [this](const std::string& k, const std::string& c) {
+            rec_.captions.push_back(k + "=" + c);
+        };
+        hooks.updateToolbar = [this] { ++rec_.toolbarUpdates; };
+        hooks.setWindowCaption = [this](const std::string& t) { rec_.titles.push_back(t); };
+        dmrRuntimeOptions options;
+        options.mediaRoots = {temp_.path() + "/media"};
+        options.dataFolder = temp_.path() + "/data";
+        runtime_ = std::make_unique<dmrClientRuntime>(*browser_, hooks, options);
+        runtime_->dmrStartProject();
+        return *runtime_;
+    }
+    // Follows a link as the browser object hands it over; true when it was cancelled.
+    bool Follow(const std::string& link) {
+        bool cancel = false;
+        runtime_->DMRnavigate(link, cancel);
+        return cancel;
+    }
+    std::string LastTarget() const {
+        return pane_.navigations.empty() ? std::string() : pane_.navigations.back();
+    }
+    static std::string PathOf(const std::string& target) {
+        return target.substr(0, target.find_first_of("?#"));
+    }
+    std::string AnswersFile() const { return CourseAnswersFile(temp_.path() + "/data", kCourse); }
+
+    test::TempDir temp_;
+    test::RecordingUserInterface ui_;
+    FakePane pane_;
+    std::unique_ptr<lyBrowserObject> browser_;
+    std::unique_ptr<dmrClientRuntime> runtime_;
+    Recorded rec_;
+};
+
+TEST_F(RuntimeTest, StartsInEnglishOnChapterOneInUtf8) {
+    dmrClientRuntime& rt = Start();
+    EXPECT_EQ(rt.GetProp("lang"), "english");
+    EXPECT_EQ(rt.GetProp("LANG"), "");
+    ASSERT_EQ(pane_.navigations.size(), 1u);
+    std::string page = PathOf(LastTarget());
+    EXPECT_EQ(page, CurrentProject().TempFolder + "/english/showchapter.htm");
+    std::string html = ffgetFileAsString(page);
+    EXPECT_EQ(html.rfind(kGeneratedPageMeta, 0), 0u);
+    EXPECT_NE(html.find("<h1 id=\"title\">Welcome</h1>"), std::string::npos);
+    EXPECT_NE(html.find("mode: <span id=\"mode\">questions</span>"), std::string::npos);
+    EXPECT_EQ(ui_.progressTexts.front(), "Loading LRN...");
+    EXPECT_EQ(rt.PrevChapter(), "");
+    EXPECT_EQ(rt.NextChapterShown(), "2");
+    EXPECT_FALSE(rt.PassThrough());
+    // The stand-in video beside the publication is found.
+    EXPECT_EQ(rt.VideoFolder(), kCourse + "/video/");
+    // Nothing is written into the publication.
+    EXPECT_FALSE(FileExists(kCourse + "/library/dmrroot/english/showchapter.htm"));
+    EXPECT_TRUE(FileExists(CurrentProject().TempFolder + "/frset.htm"));
+}
+
+TEST_F(RuntimeTest, ShowChapterInAnswersModeAtAnAnchor) {
+    dmrClientRuntime& rt = Start();
+    EXPECT_TRUE(Follow("dmrnav.htm?action=showchapter&mode=answers&chapter=3&anchor=q2"));
+    EXPECT_EQ(rt.PrevChapter(), "2");
+    EXPECT_EQ(rt.NextChapterShown(), "4");
+    EXPECT_EQ(LastTarget().substr(LastTarget().size() - 3), "#q2");
+    std::string html = ffgetFileAsString(PathOf(LastTarget()));
+    EXPECT_NE(html.find("class=\"answer\""), std::string::npos);  // chanswer.xsl
+    EXPECT_NE(html.find("Plants"), std::string::npos);
+    // The same chapter in mode questions comes from showchapter.xsl.
+    EXPECT_TRUE(Follow("dmrnav.htm?action=showchapter&amp;mode=questions&amp;chapter=3"));
+    html = ffgetFileAsString(PathOf(LastTarget()));
+    EXPECT_EQ(html.find("class=\"answer\""), std::string::npos);
+    EXPECT_NE(html.find("Plants"), std::string::npos);
+    // The runtime's own navigation passes the browser object unexamined.
+    EXPECT_EQ(browser_->BeforeNavigate(LastTarget()), NavigationVerdict::Proceed);
+}
+
+TEST_F(RuntimeTest, StepBoundsDifferFromShowBounds) {
+    dmrClientRuntime& rt = Start();
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=14");
+    size_t before = pane_.navigations.size();
+    // Chapter 15 does not exist in the sample: the step is made and a message names the chapter.
+    Follow("dmrnav.htm?action=nextchapter");
+    EXPECT_EQ(rt.PrevChapter(), "14");
+    EXPECT_EQ(rt.NextChapterShown(), "");
+    EXPECT_EQ(pane_.navigations.size(), before);
+    ASSERT_FALSE(ui_.messages.empty());
+    EXPECT_NE(ui_.messages.back().text.find("has no chapter 15 in ezEnglish"), std::string::npos);
+    Follow("dmrnav.htm?action=nextchapter");  // no next chapter: nothing happens
+    EXPECT_EQ(rt.PrevChapter(), "14");
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=15");
+    EXPECT_EQ(rt.NextChapterShown(), "16");
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=1");
+    Follow("dmrnav.htm?action=prevchapter");  // nothing before chapter 1
+    EXPECT_EQ(rt.PrevChapter(), "");
+    Follow("dmrnav.htm?action=nextchapter");
+    EXPECT_EQ(rt.PrevChapter(), "1");
+    EXPECT_EQ(rt.NextChapterShown(), "3");
+    EXPECT_NE(ffgetFileAsString(PathOf(LastTarget())).find("Tides"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, IgnoredLinksAndUnknownActions) {
+    Start();
+    size_t before = pane_.navigations.size();
+    EXPECT_FALSE(Follow("dmrnav.htm?action=showchapter&chapter=2?"));
+    EXPECT_FALSE(Follow("dmrnav.htm?EMBED=1&action=showchapter&chapter=2"));
+    EXPECT_TRUE(Follow("dmrnav.htm?action=fly"));
+    EXPECT_TRUE(Follow("other.htm"));
+    EXPECT_EQ(pane_.navigations.size(), before);
+    // An already cancelled navigation is acted on.
+    bool cancel = true;
+    runtime_->DMRnavigate("dmrnav.htm?action=lrnhelp", cancel);
+    EXPECT_EQ(LastTarget(), kCourse + "/library/dmrroot/english/help.htm");
+}
+
+TEST_F(RuntimeTest, ChapterFiveIsTheProgressPageAndAnswersAreKept) {
+    dmrClientRuntime& rt = Start();
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=5");
+    EXPECT_TRUE(rt.AnswersPending());
+    EXPECT_EQ(PathOf(LastTarget()), CurrentProject().TempFolder + "/showprogress.htm");
+    std::string html = ffgetFileAsString(PathOf(LastTarget()));
+    EXPECT_NE(html.find("id=\"col4_1\""), std::string::npos);
+
+    pane_.properties["col4_1.value"] = "mud flats";
+    pane_.properties["col6_1.value"] = "caf\xC3\xA9 & <tide>";
+    pane_.properties["col7_3.value"] = "";
+    Follow("dmrnav.htm?action=nextchapter");
+    EXPECT_FALSE(rt.AnswersPending());
+    XmlDocument stored = xLoadXML(AnswersFile(), nullptr);
+    ASSERT_FALSE(stored.Empty());
+    std::string text = ffgetFileAsString(AnswersFile());
+    EXPECT_NE(text.find("<col4ans>mud flats</col4ans>"), std::string::npos);
+    EXPECT_NE(text.find("caf\xC3\xA9 &amp; &lt;tide&gt;"), std::string::npos);
+    // The publication's own progress file is untouched.
+    EXPECT_EQ(ffgetFileAsString(kCourse + "/library/dmrroot/progress.xml").find("mud"),
+              std::string::npos);
+
+    // Back on the progress page the answers are shown; a row whose field is missing keeps its
+    // stored answer.
+    Follow("dmrnav.htm?action=prevchapter");
+    html = ffgetFileAsString(PathOf(LastTarget()));
+    EXPECT_NE(html.find("value=\"mud flats\""), std::string::npos);
+    pane_.properties.clear();
+    pane_.properties["col4_2.value"] = "second";
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=1");
+    text = ffgetFileAsString(AnswersFile());
+    EXPECT_NE(text.find("<col4ans>mud flats</col4ans>"), std::string::npos);
+    EXPECT_NE(text.find("<col4ans>second</col4ans>"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, VideoHelpPictureLinksAndPrint) {
+    Start();
+    Follow("dmrnav.htm?action=lrnvideo&video=tbs01.mpg");
+    ASSERT_EQ(rec_.opened.size(), 1u);
+    EXPECT_EQ(rec_.opened[0], kCourse + "/video/tbs01.mpg");
+    Follow("dmrnav.htm?action=lrnvideo&video=../lrn.ezp");
+    EXPECT_EQ(rec_.opened.size(), 1u);
+
+    Follow("dmrnav.htm?action=exlink&url=https://example.org/marsh");
+    Follow("dmrnav.htm?action=exlink&url=file:///etc/passwd");
+    ASSERT_EQ(rec_.external.size(), 1u);
+    EXPECT_EQ(rec_.external[0], "https://example.org/marsh");
+
+    Follow("marsh.gif");
+    EXPECT_EQ(LastTarget(), kCourse + "/library/dmrroot/english/marsh.gif");
+    size_t before = pane_.navigations.size();
+    Follow("../../../config/secret.gif");
+    EXPECT_EQ(pane_.navigations.size(), before);
+
+    Follow("dmrnav.htm?action=lrnprint");
+    EXPECT_EQ(pane_.commands.back(), 6);
+
+    Follow("dmrnav.htm?action=search&criteria=salt%20marsh");
+    ASSERT_EQ(rec_.searches.size(), 1u);
+    EXPECT_EQ(rec_.searches[0], "salt marsh");
+    EXPECT_EQ(runtime_->rs_Length(), 1);
+    EXPECT_EQ(runtime_->rs_Item(1), "marsh");
+    EXPECT_EQ(runtime_->rs_CritData(0), "salt marsh");
+    EXPECT_EQ(runtime_->res_length(), -1);
+    EXPECT_EQ(runtime_->res_textData(0), "");
+}
+
+TEST_F(RuntimeTest, VideoOnRemovableMediaComesFirst) {
+    test::TempDir media;
+    media.Write("usb/VIDEO/tbs01.mpg", "x");
+    EXPECT_EQ(FindVideoFolder({media.path()}, {kCourse}), media.path() + "/usb/VIDEO/");
+    EXPECT_EQ(FindVideoFolder({media.path() + "/none"}, {kCourse}), kCourse + "/video/");
+    EXPECT_EQ(FindVideoFolder({}, {temp_.path()}), "");
+}
+
+TEST_F(RuntimeTest, FrenchSetsCaptionsAndTitle) {
+    SetCourseLanguageOption("french");
+    dmrClientRuntime& rt = Start();
+    EXPECT_EQ(rt.Language().folder, "ezFrench");
+    EXPECT_NE(ffgetFileAsString(PathOf(LastTarget())).find("Bienvenue"), std::string::npos);
+    rt.DMRFinalSetup();
+    EXPECT_EQ(rec_.captions.size(), 7u);
+    EXPECT_EQ(rec_.captions[0], "t10m1=Accueil");
+    EXPECT_EQ(rec_.toolbarUpdates, 1);
+    ASSERT_EQ(rec_.titles.size(), 1u);
+    EXPECT_EQ(rec_.titles[0], "FRQBilan");
+}
+
+TEST_F(RuntimeTest, EnglishKeepsTheToolbarDefinition) {
+    dmrClientRuntime& rt = Start();
+    rt.DMRFinalSetup();
+    EXPECT_TRUE(rec_.captions.empty());
+    EXPECT_TRUE(rec_.titles.empty());
+}
+
+TEST_F(RuntimeTest, HighlightTermsMarksEachTermAndLogs) {
+    InitDebugLogCapture();
+    dmrClientRuntime& rt = Start();
+    rt.HighlightTerms(" tide, marsh ");
+    ASSERT_EQ(rec_.marks.size(), 2u);
+    EXPECT_EQ(rec_.marks[0], "tide:DMRhighlightPen1");
+    EXPECT_EQ(rec_.marks[1], "marsh:DMRhighlightPen3");
+    EXPECT_NE(CapturedDebugLog().find("highlight terms completed in: "), std::string::npos);
+    rt.HighlightTerms("!!");
+    EXPECT_EQ(rec_.marks.size(), 2u);
+}
+
+TEST_F(RuntimeTest, FrameNavigationAllowanceIsUsedUp) {
+    dmrClientRuntime& rt = Start();
+    EXPECT_FALSE(rt.TakeFrameNavigation());
+    rt.AllowFrameNavigations(2);
+    EXPECT_TRUE(rt.TakeFrameNavigation());
+    EXPECT_TRUE(rt.TakeFrameNavigation());
+    EXPECT_FALSE(rt.TakeFrameNavigation());
+}
+
+}  // namespace
+}  // namespace folia

@@ -1,0 +1,91 @@
+// Course pages built with libxslt from small course files: the table-of-contents variant, a
+// course that does not parse, and style sheets that try to write or reach the network.
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "runtime/dmr_course_pages.h"
+#include "support/error.h"
+#include "support/files.h"
+
+namespace folia {
+namespace {
+
+const char* kSheet = R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="html" encoding="ISO-8859-1"/>
+  <xsl:param name="mode"/><xsl:param name="lang"/><xsl:param name="imgroot"/>
+  <xsl:template match="/"><p><xsl:value-of select="concat($mode,'|',$lang,'|',*/t)"/></p></xsl:template>
+</xsl:stylesheet>)X";
+
+class CoursePagesTest : public ::testing::Test {
+  protected:
+    CoursePagesTest()
+        : pages_({dir_.path() + "/dmrroot", dir_.path() + "/out", dir_.path() + "/own/p.xml"},
+                 dmrLanguage{"english", "ezEnglish"}, &ui_) {
+        dir_.Write(
+            "dmrroot/lrnbs.xml",
+            "<c><ezChapter id='3'><ezEnglish><t>caf\xC3\xA9</t></ezEnglish></ezChapter></c>");
+        dir_.Write("dmrroot/showchapter.xsl", kSheet);
+        dir_.Write("dmrroot/chanswer.xsl", kSheet);
+        CreateFolder(dir_.path() + "/out");
+    }
+    test::TempDir dir_;
+    test::RecordingUserInterface ui_;
+    dmrCoursePages pages_;
+};
+
+TEST_F(CoursePagesTest, TableOfContentsVariantAndUtf8Output) {
+    ASSERT_TRUE(pages_.LoadCourse());
+    std::string path = pages_.BuildChapterPage("x'y\"z", "3", true);
+    EXPECT_EQ(path, dir_.path() + "/out/fr_toc.htm");
+    std::string html = ffgetFileAsString(path);
+    // Parameters are text, never expressions; the output is UTF-8 whatever the sheet asked.
+    EXPECT_NE(html.find("x'y\"z|english|caf\xC3\xA9"), std::string::npos) << html;
+    EXPECT_EQ(html.find("ISO-8859-1"), std::string::npos);
+    EXPECT_THROW(pages_.BuildChapterPage("questions", "4", false), Error);
+    EXPECT_THROW(pages_.BuildChapterPage("questions", "3' or '1'='1", false), Error);
+}
+
+TEST_F(CoursePagesTest, CourseThatDoesNotParseIsReported) {
+    dir_.Write("dmrroot/lrnbs.xml", "<c><ezChapter>");
+    EXPECT_FALSE(pages_.LoadCourse());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].title, "LRN load error");
+}
+
+TEST_F(CoursePagesTest, StyleSheetsMayNotWriteFilesOrReadTheNetwork) {
+    pages_.LoadCourse();
+    dir_.Write("dmrroot/showchapter.xsl", std::string(R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:exsl="http://exslt.org/common" extension-element-prefixes="exsl">
+  <xsl:template match="/"><exsl:document href=")X") +
+                                              dir_.path() +
+                                              R"X(/written.txt">x</exsl:document></xsl:template>
+</xsl:stylesheet>)X");
+    EXPECT_THROW(pages_.BuildChapterPage("questions", "3", false), Error);
+    EXPECT_FALSE(FileExists(dir_.path() + "/written.txt"));
+    dir_.Write("dmrroot/showchapter.xsl", R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:template match="/"><p><xsl:value-of select="document('http://127.0.0.1:9/x.xml')"/></p></xsl:template>
+</xsl:stylesheet>)X");
+    std::string html;
+    try {
+        html = ffgetFileAsString(pages_.BuildChapterPage("questions", "3", false));
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(html.find("x.xml"), std::string::npos);
+}
+
+TEST_F(CoursePagesTest, MissingStyleSheetIsNamed) {
+    pages_.LoadCourse();
+    DeleteFile(dir_.path() + "/dmrroot/chanswer.xsl", true);
+    try {
+        pages_.BuildChapterPage("answers", "3", false);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("chanswer.xsl"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace folia
