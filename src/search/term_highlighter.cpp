@@ -693,15 +693,21 @@ bool LooksLikePageText(std::string_view bytes) {
     return controls * 100 <= head.size();
 }
 
-void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
-                        int32_t matchMode, const HighlightColourTable& colours) {
+std::string HighlightedFileText(const std::string& filePath, const std::string& searchText,
+                                bool ignoreCase, int32_t matchMode,
+                                const HighlightColourTable& colours) {
     std::string text = ffgetFileAsString(filePath);
     if (!LooksLikePageText(text))
         throw Error("The file " + filePath +
                     " is not the text of a page (it holds binary data; an enciphered page must be "
                     "deciphered first), so its search terms are not marked");
+    return HighlightTermsInText(text, searchText, ignoreCase, matchMode, colours);
+}
+
+void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
+                        int32_t matchMode, const HighlightColourTable& colours) {
     WriteFileAsString(filePath,
-                      HighlightTermsInText(text, searchText, ignoreCase, matchMode, colours));
+                      HighlightedFileText(filePath, searchText, ignoreCase, matchMode, colours));
 }
 
 }  // namespace folia

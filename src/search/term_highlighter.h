@@ -38,6 +38,12 @@ std::string HighlightTermsInText(const std::string& original, const std::string&
 // enciphered page or another binary file is not.
 bool LooksLikePageText(std::string_view bytes);
 
+// The text of the page file with its terms marked; the file is left as it is. A file that is
+// not page text (LooksLikePageText) is refused with folia::Error naming it.
+std::string HighlightedFileText(const std::string& filePath, const std::string& searchText,
+                                bool ignoreCase, int32_t matchMode,
+                                const HighlightColourTable& colours);
+
 // Rewrites the file in place with the colours of the current project. A file that is not page
 // text (LooksLikePageText) is refused with folia::Error naming it and left as it is.
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,

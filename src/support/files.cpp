@@ -135,7 +135,9 @@ void SyncParentFolder(const std::string& path) {
                     std::strerror(err));
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+namespace {
+
+void WriteThroughTemporary(const std::string& path, std::string_view bytes, bool sync) {
     // The reader's own files are private to the user; a file elsewhere keeps its mode, and a new
     // one gets the mode the user's umask gives.
     const bool personal = IsInPerUserFolder(path);
@@ -170,12 +172,22 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     }
     // The content reaches the disk before the name points at it, so a power loss leaves the old
     // file or the new one, never an empty one.
-    if (::fsync(fd) != 0) fail("Cannot write ", errno);
+    if (sync && ::fsync(fd) != 0) fail("Cannot write ", errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) fail("Cannot write ", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) fail("Cannot replace ", errno);
-    SyncParentFolder(path);
+    if (sync) SyncParentFolder(path);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    WriteThroughTemporary(path, bytes, true);
+}
+
+void WriteDerivedFile(const std::string& path, std::string_view bytes) {
+    WriteThroughTemporary(path, bytes, false);
 }
 
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folia {
@@ -26,6 +27,10 @@ void WriteFileAsString(const std::string& path, const std::string& text);
 // untouched. Files in the reader's per-user folders are written 0600; elsewhere an existing file
 // keeps its mode and a new one gets the mode of the user's umask.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// The same without waiting for the disk: for a file made from others and made again at will
+// (a generated page in the temporary folder, a tool's output beside its source). A reader sees
+// the old file or the whole new one; after a power loss the file may be empty or old.
+void WriteDerivedFile(const std::string& path, std::string_view bytes);
 // Syncs the folder that holds path, so a rename into it survives a power loss.
 void SyncParentFolder(const std::string& path);
 
