@@ -44,7 +44,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// The bytes on standard output in one go (a large page is not passed through a stream buffer).
+// Bytes straight to standard output (a large page is not passed through a stream buffer).
 void WriteToStandardOutput(std::string_view bytes) {
     std::cout.flush();
     while (!bytes.empty()) {
@@ -227,15 +227,17 @@ const bool highlightRegistered = RegisterCommand([](CLI::App& app, int& exitCode
             HighlightFileTerms(args->file, criteria, args->ignoreCase, mode, colours);
             return;
         }
-        const std::string marked =
-            HighlightedFileText(args->file, criteria, args->ignoreCase, mode, colours);
         if (args->output == "-") {
-            WriteToStandardOutput(marked);
+            HighlightFileTo(args->file, criteria, args->ignoreCase, mode, colours,
+                            WriteToStandardOutput);
             return;
         }
         // A new file made from the page, which stays as it was: made again at will, it is
         // not waited for on the disk.
-        WriteDerivedFile(args->output, marked);
+        FileReplacement output(args->output);
+        HighlightFileTo(args->file, criteria, args->ignoreCase, mode, colours,
+                        [&](std::string_view piece) { output.Write(piece); });
+        output.Commit(false);
     });
 });
 
