@@ -1,8 +1,14 @@
 // folia-tool index / search / highlight: builds the full-text indexes of a publication's spines,
 // runs a search the way the reader does, and marks search terms in a page.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "cli/cli_registry.h"
@@ -30,6 +36,25 @@ std::string ResolveSpine(const ProjectSettings& project, const std::string& spin
     if (FileExists(inLibrary)) return inLibrary;
     throw Error("The spine file " + spine + " does not exist (nor in " + project.LibraryFolder +
                 ")");
+}
+
+// Whether both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Bytes straight to standard output (a large page is not passed through a stream buffer).
+void WriteToStandardOutput(std::string_view bytes) {
+    std::cout.flush();
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            throw Error(std::string("Cannot write the marked page to standard output: ") +
+                        std::strerror(errno));
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
 }
 
 std::vector<std::string> AllSpines(const ProjectSettings& project) {
@@ -160,7 +185,7 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
 const bool highlightRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("highlight", "Mark search terms in a page file, in place");
     struct Args {
-        std::string file, criteria, project;
+        std::string file, criteria, project, output;
         int mode = kMatchWholeWord;
         bool ignoreCase = false;
     };
@@ -172,6 +197,9 @@ const bool highlightRegistered = RegisterCommand([](CLI::App& app, int& exitCode
     cmd->add_flag("--ignore-case", args->ignoreCase, "ignore letter case");
     cmd->add_option("--project", args->project,
                     "take the colour table and stop list from this project (.ezp)");
+    cmd->add_option("--output", args->output,
+                    "write the marked page to this file (- for standard output) and leave the "
+                    "page as it is");
     cmd->callback([args, &exitCode] {
         if (!FileExists(args->file)) {
             std::cerr << "The page " << args->file << " does not exist\n";
@@ -194,7 +222,22 @@ const bool highlightRegistered = RegisterCommand([](CLI::App& app, int& exitCode
                 mode = kMatchAnywhere;
             }
         }
-        HighlightFileTerms(args->file, criteria, args->ignoreCase, mode, colours);
+        if (args->output.empty() || SameFile(args->output, args->file)) {
+            // The page itself is replaced: the new text reaches the disk before it does.
+            HighlightFileTerms(args->file, criteria, args->ignoreCase, mode, colours);
+            return;
+        }
+        if (args->output == "-") {
+            HighlightFileTo(args->file, criteria, args->ignoreCase, mode, colours,
+                            WriteToStandardOutput);
+            return;
+        }
+        // A new file made from the page, which stays as it was: made again at will, it is
+        // not waited for on the disk.
+        FileReplacement output(args->output);
+        HighlightFileTo(args->file, criteria, args->ignoreCase, mode, colours,
+                        [&](std::string_view piece) { output.Write(piece); });
+        output.Commit(false);
     });
 });
 

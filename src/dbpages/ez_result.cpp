@@ -3,7 +3,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <locale>
+#include <mutex>
 
 #include "dbpages/ez_html_document.h"
 #include "dbpages/ez_recordset.h"
@@ -41,7 +43,7 @@ struct MoneyFormat {
     std::string decimal = ".";
 };
 
-MoneyFormat LocaleMoneyFormat() {
+MoneyFormat ReadLocaleMoneyFormat() {
     MoneyFormat f;
     try {
         std::locale user("");
@@ -55,6 +57,34 @@ MoneyFormat LocaleMoneyFormat() {
         // No usable locale: the format's own dollars stay.
     }
     return f;
+}
+
+// The user's locale is made once for as long as the variables that choose it stay the same:
+// making one reads the locale files, which costs far more than formatting a page of values.
+MoneyFormat LocaleMoneyFormat() {
+    struct Cached {
+        std::string chosenBy;
+        MoneyFormat format;
+        bool valid = false;
+    };
+    static std::mutex mutex;
+    static Cached cached;
+    std::string chosenBy;
+    for (const char* name :
+         {"LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES",
+          "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+          "LC_IDENTIFICATION", "LANG", "LOCPATH"}) {
+        const char* value = std::getenv(name);
+        chosenBy += value ? value : "\x01";
+        chosenBy += '\0';
+    }
+    std::lock_guard lock(mutex);
+    if (!cached.valid || cached.chosenBy != chosenBy) {
+        cached.format = ReadLocaleMoneyFormat();
+        cached.chosenBy = std::move(chosenBy);
+        cached.valid = true;
+    }
+    return cached.format;
 }
 
 std::string Attr(const std::string& text) {
@@ -75,7 +105,8 @@ std::string WriteGenerated(const std::string& tempFolder, const std::string& bas
                            const std::string& html) {
     std::string name = UniqueTempFileName(tempFolder, baseName, "ezt");
     std::string path = JoinPath(tempFolder, name);
-    WriteFileAtomically(path, html);
+    // A page made for showing, in the temporary folder: it is made again when it is gone.
+    WriteDerivedFile(path, html);
     return path;
 }
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -226,11 +225,18 @@ size_t Utf8Length(uint32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
-// One pass over the page: text segments are searched for the terms and the marked page is
-// written as the scan goes, into one buffer.
+// A piece of markup put into the page before the byte at position.
+struct Mark {
+    size_t position;
+    const std::string* markup;
+};
+
+// One pass over the page: text segments are searched for the terms, and the markup to put in
+// is listed in page order; the marked page is then written in one go, to a buffer of its exact
+// size or out to a file.
 class Highlighter {
   public:
-    Highlighter(const std::string& original, std::vector<Pattern> patterns, int32_t mode,
+    Highlighter(std::string_view original, std::vector<Pattern> patterns, int32_t mode,
                 const std::vector<std::string>& openings)
         : o_(original),
           chars_(IsUtf8(original)),
@@ -245,9 +251,9 @@ class Highlighter {
         PrepareFirstBytes();
     }
 
-    // The marked page, or nothing when nothing was marked.
-    std::optional<std::string> Run() {
-        if (patterns_.empty()) return std::nullopt;
+    // Lists the markup; false when nothing was marked.
+    bool Run() {
+        if (patterns_.empty()) return false;
         std::string_view s = o_;
         const size_t n = s.size();
         size_t q = 0;
@@ -272,9 +278,48 @@ class Highlighter {
                 q = close;
             }
         }
-        if (!marked_) return std::nullopt;
-        out_.append(o_, copied_, std::string::npos);
-        return std::move(out_);
+        return !marks_.empty();
+    }
+
+    // The marked page in one buffer of its size.
+    std::string Text() const {
+        size_t size = o_.size();
+        for (const Mark& m : marks_) size += m.markup->size();
+        std::string out;
+        out.reserve(size);
+        size_t copied = 0;
+        for (const Mark& m : marks_) {
+            out.append(o_.data() + copied, m.position - copied);
+            out.append(*m.markup);
+            copied = m.position;
+        }
+        out.append(o_.data() + copied, o_.size() - copied);
+        return out;
+    }
+
+    // The marked page handed to write in pieces of a few hundred kilobytes.
+    void WriteTo(const std::function<void(std::string_view)>& write) const {
+        constexpr size_t kChunk = 256 * 1024;
+        std::string chunk;
+        chunk.reserve(kChunk + 4096);
+        auto put = [&](std::string_view bytes) {
+            if (chunk.size() + bytes.size() > kChunk && !chunk.empty()) {
+                write(chunk);
+                chunk.clear();
+            }
+            if (bytes.size() >= kChunk)
+                write(bytes);
+            else
+                chunk.append(bytes);
+        };
+        size_t copied = 0;
+        for (const Mark& m : marks_) {
+            put(o_.substr(copied, m.position - copied));
+            put(*m.markup);
+            copied = m.position;
+        }
+        put(o_.substr(copied));
+        if (!chunk.empty()) write(chunk);
     }
 
   private:
@@ -525,17 +570,8 @@ class Highlighter {
         CloseUpTo(t);
     }
 
-    void Reserve() {
-        if (marked_) return;
-        marked_ = true;
-        out_.reserve(o_.size() + o_.size() / 8 + 4096);
-    }
-
     void Emit(size_t position, const std::string& markup) {
-        Reserve();
-        out_.append(o_, copied_, position - copied_);
-        out_ += markup;
-        copied_ = position;
+        marks_.push_back({position, &markup});
     }
 
     void CloseUpTo(size_t position) {
@@ -556,7 +592,7 @@ class Highlighter {
     // Matches against the text with its character references decoded; every byte of the
     // decoded text maps back to where its character starts in the page.
     void SegmentWithReferences(size_t q, size_t t, bool acceptAll) {
-        std::string_view raw = std::string_view(o_).substr(q, t - q);
+        std::string_view raw = o_.substr(q, t - q);
         std::string& decoded = segment_;
         decoded.clear();
         map_.clear();
@@ -615,7 +651,7 @@ class Highlighter {
 
     static inline const std::string kClosing = "</FONT>";
 
-    const std::string& o_;
+    std::string_view o_;
     PageCharacters chars_;
     std::vector<Pattern> patterns_;
     int32_t mode_;
@@ -638,9 +674,7 @@ class Highlighter {
     size_t pairReach_ = 0;  // the largest offset
 #endif
     std::array<std::vector<uint32_t>, 256> byFirst_;
-    std::string out_;
-    size_t copied_ = 0;
-    bool marked_ = false;
+    std::vector<Mark> marks_;
     std::vector<size_t> closings_;  // a min-heap of the ends of open hits
     std::string segment_;
     std::vector<size_t> map_;
@@ -658,23 +692,36 @@ std::string HighlightOpeningMarkup(size_t termIndex, const HighlightColourTable&
     return markup;
 }
 
-std::string HighlightTermsInText(const std::string& original, const std::string& searchText,
-                                 bool ignoreCase, int32_t matchMode,
-                                 const HighlightColourTable& colours) {
+namespace {
+
+struct PreparedTerms {
+    std::vector<Pattern> patterns;
+    std::vector<std::string> openings;
+};
+
+PreparedTerms PrepareTerms(const std::string& searchText, bool ignoreCase,
+                           const HighlightColourTable& colours) {
     std::string criteria = searchText;
     std::erase(criteria, '"');
     std::vector<SearchTerm> terms;
     ParseSearchCriteria(criteria, terms, ignoreCase);
-
-    std::vector<Pattern> patterns;
-    std::vector<std::string> openings;
+    PreparedTerms prepared;
     for (size_t i = 0; i < terms.size(); ++i) {
-        openings.push_back(HighlightOpeningMarkup(i, colours));
-        if (!terms[i].Text.empty()) patterns.push_back({terms[i].Text, static_cast<uint32_t>(i)});
+        prepared.openings.push_back(HighlightOpeningMarkup(i, colours));
+        if (!terms[i].Text.empty())
+            prepared.patterns.push_back({terms[i].Text, static_cast<uint32_t>(i)});
     }
-    std::optional<std::string> marked =
-        Highlighter(original, std::move(patterns), matchMode, openings).Run();
-    return marked ? std::move(*marked) : original;
+    return prepared;
+}
+
+}  // namespace
+
+std::string HighlightTermsInText(const std::string& original, const std::string& searchText,
+                                 bool ignoreCase, int32_t matchMode,
+                                 const HighlightColourTable& colours) {
+    PreparedTerms terms = PrepareTerms(searchText, ignoreCase, colours);
+    Highlighter highlighter(original, std::move(terms.patterns), matchMode, terms.openings);
+    return highlighter.Run() ? highlighter.Text() : original;
 }
 
 void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
@@ -693,15 +740,29 @@ bool LooksLikePageText(std::string_view bytes) {
     return controls * 100 <= head.size();
 }
 
-void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
-                        int32_t matchMode, const HighlightColourTable& colours) {
-    std::string text = ffgetFileAsString(filePath);
+void HighlightFileTo(const std::string& filePath, const std::string& searchText, bool ignoreCase,
+                     int32_t matchMode, const HighlightColourTable& colours,
+                     const std::function<void(std::string_view)>& write) {
+    const FileBytes bytes(filePath);
+    const std::string_view text = bytes.view();
     if (!LooksLikePageText(text))
         throw Error("The file " + filePath +
                     " is not the text of a page (it holds binary data; an enciphered page must be "
                     "deciphered first), so its search terms are not marked");
-    WriteFileAsString(filePath,
-                      HighlightTermsInText(text, searchText, ignoreCase, matchMode, colours));
+    PreparedTerms terms = PrepareTerms(searchText, ignoreCase, colours);
+    Highlighter highlighter(text, std::move(terms.patterns), matchMode, terms.openings);
+    if (highlighter.Run())
+        highlighter.WriteTo(write);
+    else
+        write(text);
+}
+
+void HighlightFileTerms(const std::string& filePath, const std::string& searchText, bool ignoreCase,
+                        int32_t matchMode, const HighlightColourTable& colours) {
+    FileReplacement replacement(filePath);
+    HighlightFileTo(filePath, searchText, ignoreCase, matchMode, colours,
+                    [&](std::string_view piece) { replacement.Write(piece); });
+    replacement.Commit(true);
 }
 
 }  // namespace folia

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ std::string HighlightTermsInText(const std::string& original, const std::string&
 // line feed, form feed and carriage return make at most 1 in 100 of the first 64 KiB. An
 // enciphered page or another binary file is not.
 bool LooksLikePageText(std::string_view bytes);
+
+// Marks the terms of the page file and hands the marked page to write in order, in pieces (the
+// page as it is when nothing is marked); the file is left as it is. A file that is not page text
+// (LooksLikePageText) is refused with folia::Error naming it before anything is written.
+void HighlightFileTo(const std::string& filePath, const std::string& searchText, bool ignoreCase,
+                     int32_t matchMode, const HighlightColourTable& colours,
+                     const std::function<void(std::string_view)>& write);
 
 // Rewrites the file in place with the colours of the current project. A file that is not page
 // text (LooksLikePageText) is refused with folia::Error naming it and left as it is.

@@ -17,7 +17,10 @@ ezLeafPtr ezLeaves::Add(std::string PageName, std::string RelativeRoot, std::str
                         std::string Name, std::string ID, std::string BranchID,
                         const std::string& ArrayIndex, const std::string& key, ezSpine* ParentSpine,
                         bool Hidden) {
-    auto leaf = std::make_shared<ezLeaf>();
+    auto leaf =
+        ParentSpine && ParentSpine->LoadArena()
+            ? std::allocate_shared<ezLeaf>(LeafArenaAllocator<ezLeaf>(ParentSpine->LoadArena()))
+            : std::make_shared<ezLeaf>();
     leaf->SetParentSpine(ParentSpine);
     leaf->SetParentLeaves(this);
     if (!ArrayIndex.empty()) {

@@ -12,6 +12,7 @@
 #include "spine/ez_branches.h"
 #include "spine/ez_leaves.h"
 #include "spine/ez_spine_page_definitions.h"
+#include "spine/leaf_arena.h"
 #include "support/xml_document.h"
 
 namespace folia {
@@ -124,6 +125,8 @@ class ezSpine {
     void NoteID(long id);
     void ForgetIDs() { lastIdValid_ = false; }
     void NoteDefaultLeaf(ezLeaf* leaf);
+    // Where the leaves being loaded are made; nullptr outside Load.
+    const std::shared_ptr<LeafArena>& LoadArena() const { return loadArena_; }
 
   private:
     void ResetContent();
@@ -150,6 +153,7 @@ class ezSpine {
     UserInterface* ui_ = nullptr;
     std::shared_ptr<ezSpinePageDefinitions> pageDefinitions_;
 
+    std::shared_ptr<LeafArena> loadArena_;
     std::weak_ptr<ezLeaf> defaultMarked_;
     mutable long lastId_ = 0;
     mutable bool lastIdValid_ = true;

@@ -635,7 +635,13 @@ bool ezSpine::Load(const std::string& path) {
 
     const bool declared = DeclaresEncoding(path);
     std::optional<std::string> encoding;
+    // The leaves made here share large blocks; leaves added later are made one by one.
+    struct ArenaScope {
+        std::shared_ptr<LeafArena>& arena;
+        ~ArenaScope() { arena.reset(); }
+    } arenaScope{loadArena_};
     for (int attempt = 0; attempt < 2; ++attempt) {
+        loadArena_ = std::make_shared<LeafArena>();
         SpineSaxLoader loader(path, *this);
         try {
             loader.Parse(encoding ? encoding->c_str() : nullptr);

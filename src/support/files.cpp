@@ -1,6 +1,7 @@
 #include "support/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,47 +136,98 @@ void SyncParentFolder(const std::string& path) {
                     std::strerror(err));
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {
     // The reader's own files are private to the user; a file elsewhere keeps its mode, and a new
     // one gets the mode the user's umask gives.
-    const bool personal = IsInPerUserFolder(path);
+    const bool personal = IsInPerUserFolder(path_);
     struct stat old {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = WriterTemporaryTemplate(path);
-        FillTemplate(temp);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, personal ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) break;
+    const bool existed = ::stat(path_.c_str(), &old) == 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = WriterTemporaryTemplate(path_);
+        FillTemplate(temp_);
+        fd_ =
+            ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, personal ? 0600 : 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw Error("Cannot write " + path + ": " + std::strerror(errno));
+    if (fd_ < 0) throw Error("Cannot write " + path_ + ": " + std::strerror(errno));
     if (personal)
-        ::fchmod(fd, 0600);
+        ::fchmod(fd_, 0600);
     else if (existed)
-        ::fchmod(fd, old.st_mode & 07777);
-    auto fail = [&](const char* what, int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        throw Error(std::string(what) + path + ": " + std::strerror(err));
-    };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        ::fchmod(fd_, old.st_mode & 07777);
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::Fail(const char* what, int err) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw Error(std::string(what) + path_ + ": " + std::strerror(err));
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+    if (fd_ < 0) throw Error("Cannot write " + path_ + ": the file is already replaced");
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("Cannot write ", errno);
+            Fail("Cannot write ", errno);
         }
-        written += static_cast<size_t>(n);
+        bytes.remove_prefix(static_cast<size_t>(n));
     }
+}
+
+void FileReplacement::Commit(bool sync) {
+    if (fd_ < 0) throw Error("Cannot write " + path_ + ": the file is already replaced");
     // The content reaches the disk before the name points at it, so a power loss leaves the old
     // file or the new one, never an empty one.
-    if (::fsync(fd) != 0) fail("Cannot write ", errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) fail("Cannot write ", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) fail("Cannot replace ", errno);
-    SyncParentFolder(path);
+    if (sync && ::fsync(fd_) != 0) Fail("Cannot write ", errno);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) Fail("Cannot write ", errno);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail("Cannot replace ", errno);
+    committed_ = true;
+    if (sync) SyncParentFolder(path_);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    FileReplacement file(path);
+    file.Write(bytes);
+    file.Commit(true);
+}
+
+void WriteDerivedFile(const std::string& path, std::string_view bytes) {
+    FileReplacement file(path);
+    file.Write(bytes);
+    file.Commit(false);
+}
+
+FileBytes::FileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        // The pages of the page cache are mapped all at once: no copy, and no fresh memory to
+        // fault in page by page.
+        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p != MAP_FAILED) {
+            map_ = p;
+            mapped_ = static_cast<size_t>(st.st_size);
+            view_ = std::string_view(static_cast<const char*>(p), mapped_);
+            ::close(fd);
+            return;
+        }
+    }
+    ::close(fd);
+    copy_ = ffgetFileAsString(path);
+    view_ = copy_;
+}
+
+FileBytes::~FileBytes() {
+    if (map_) ::munmap(map_, mapped_);
 }
 
 bool CopyFile(const std::string& source, const std::string& destination, bool overwrite) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folia {
@@ -26,6 +27,49 @@ void WriteFileAsString(const std::string& path, const std::string& text);
 // untouched. Files in the reader's per-user folders are written 0600; elsewhere an existing file
 // keeps its mode and a new one gets the mode of the user's umask.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// The same without waiting for the disk: for a file made from others and made again at will
+// (a generated page in the temporary folder, a tool's output beside its source). A reader sees
+// the old file or the whole new one; after a power loss the file may be empty or old.
+void WriteDerivedFile(const std::string& path, std::string_view bytes);
+// A file written piece by piece through a temporary file beside it and renamed over the old one
+// by Commit (synced to the disk first when asked, as WriteFileAtomically does). Until then the
+// old file is untouched; without Commit the temporary file is removed. Throws folia::Error
+// naming the file when it cannot be written.
+class FileReplacement {
+  public:
+    explicit FileReplacement(std::string path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    void Write(std::string_view bytes);
+    void Commit(bool sync);
+
+  private:
+    [[noreturn]] void Fail(const char* what, int err);
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// The bytes of a file, read-only: a regular file is mapped (a file cut short by another program
+// while it is mapped ends the process), anything else is read. Empty when the file does not
+// exist.
+class FileBytes {
+  public:
+    explicit FileBytes(const std::string& path);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view view() const { return view_; }
+
+  private:
+    void* map_ = nullptr;
+    size_t mapped_ = 0;
+    std::string copy_;
+    std::string_view view_;
+};
+
 // Syncs the folder that holds path, so a rename into it survives a power loss.
 void SyncParentFolder(const std::string& path);
 

@@ -132,5 +132,25 @@ TEST_F(FoliaToolSearchTest, HighlightRewritesThePage) {
     EXPECT_EQ(ffgetFileAsString(binary), std::string("tax\0\x01\x02tax", 9));
 }
 
+TEST_F(FoliaToolSearchTest, HighlightToAnotherFileOrStandardOutput) {
+    const std::string page = dir_.Write("page.htm", "<p>Tax is taxing syntax</p>");
+    const std::string marked =
+        "<p><FONT STYLE='background-color: #00FF00'>Tax</FONT> is taxing "
+        "syntax</p>";
+    const std::string out = dir_.path() + "/out.htm";
+    auto toFile = Tool("highlight '" + page + "' tax --ignore-case --output '" + out + "'");
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.output;
+    EXPECT_EQ(ffgetFileAsString(out), marked);
+    EXPECT_EQ(ffgetFileAsString(page), "<p>Tax is taxing syntax</p>");
+    auto toStdout = Tool("highlight '" + page + "' tax --ignore-case --output -");
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.output;
+    EXPECT_EQ(toStdout.output, marked);
+    EXPECT_EQ(ffgetFileAsString(page), "<p>Tax is taxing syntax</p>");
+    // The page itself named as the output is rewritten in place.
+    ASSERT_EQ(Tool("highlight '" + page + "' tax --ignore-case --output '" + page + "'").exitCode,
+              0);
+    EXPECT_EQ(ffgetFileAsString(page), marked);
+}
+
 }  // namespace
 }  // namespace folia

@@ -49,6 +49,24 @@ std::string Describe(const ezSpine& spine) {
     return out;
 }
 
+// Loaded leaves share their memory; a leaf kept after its spine is gone, or after the spine is
+// loaded again, is still whole, and leaves added after loading are made one by one.
+TEST(SpineFile, LoadedLeavesOutliveTheirSpine) {
+    ezLeafPtr kept;
+    {
+        ezSpine spine;
+        ASSERT_TRUE(spine.Load(kFixtures + "free_order.ezs"));
+        kept = spine.Branches().item("5")->Leaves().item("6");
+        ASSERT_TRUE(spine.Load(kFixtures + "free_order.ezs"));
+        auto added =
+            spine.Leaves().Add("added.ezc", "pages", "", "Added", "", "", "", "k", &spine, false);
+        EXPECT_EQ(spine.Leaves().item(added->ID())->Name(), "Added");
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->BranchID(), "5");
+    EXPECT_EQ(kept->CRDdata("Colour"), "grey");
+}
+
 TEST(SpineFile, LoadsInDocumentOrderWhateverTheOrderOfElements) {
     test::RecordingUserInterface ui;
     ezSpine spine;
