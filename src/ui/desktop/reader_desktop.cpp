@@ -135,6 +135,9 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     window_.statusBar()->addPermanentWidget(zoomLabel_);
     window_.statusBar()->setSizeGripEnabled(true);
     connect(&window_, &frmClient::pageCompleted, this, &ReaderDesktop::OnPageCompleted);
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(2000);
+    connect(&saveTimer_, &QTimer::timeout, this, &ReaderDesktop::SavePosition);
     qApp->installEventFilter(this);
 }
 
@@ -344,6 +347,7 @@ void ReaderDesktop::SavePosition() {
 }
 
 void ReaderDesktop::Closing() {
+    saveTimer_.stop();
     SavePosition();
     started_ = false;
     qApp->removeEventFilter(this);
@@ -361,6 +365,7 @@ void ReaderDesktop::OnPageCompleted(int index, const QString&) {
     if (pending_) ResumePage();
     NotePosition();
     UpdatePositionLabel();
+    saveTimer_.start();
 }
 
 void ReaderDesktop::UpdatePositionLabel() {
@@ -394,6 +399,7 @@ void ReaderDesktop::Zoom(int direction) {
 void ReaderDesktop::SetZoom(double factor) {
     zoom_ = factor;
     for (int i = 0; i < window_.BrowserPaneCount(); ++i) ApplyZoom(window_.wbStandard(i));
+    if (started_) saveTimer_.start();
     zoomLabel_->setText(zoom_ == 1.0 ? QString()
                                      : tr("Zoom %1%").arg(static_cast<int>(zoom_ * 100 + 0.5)));
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ class ReaderDesktop : public QObject {
     double zoom_ = 1.0;
     bool dark_ = false;
     bool started_ = false;
+    // Writes the position a moment after the pages stop changing, so that a reader that does
+    // not close in order (killed, session ended) still reopens near where it was.
+    QTimer saveTimer_;
 };
 
 }  // namespace folia::ui
