@@ -19,6 +19,7 @@
 #include "support/reader_settings.h"
 #include "support/user_folders.h"
 #include "ui/client_start.h"
+#include "ui/desktop/publication_chooser.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
 
@@ -98,6 +99,19 @@ class DesktopTest : public QObject {
         QVERIFY(!recent.empty());
         QCOMPARE(recent[0], folia::ProjectIdentity(pub_.toStdString()));
         Close();
+    }
+
+    void startWindowOffersTheRecentPublications() {
+        folia::ui::PublicationChooser chooser("There is no deafult project.",
+                                              {"/no/such/gone.ezp", pub_.toStdString()});
+        QListWidget* list = chooser.RecentList();
+        QCOMPARE(list->count(), 2);
+        // A publication that is gone cannot be chosen; the newest one there is chosen already.
+        QVERIFY(!(list->item(0)->flags() & Qt::ItemIsEnabled));
+        QCOMPARE(list->currentRow(), 1);
+        emit list->itemActivated(list->item(1));
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.Chosen(), pub_.toStdString());
     }
 
     void fileOpenClosesThisPublicationForTheOther() {

@@ -72,6 +72,13 @@ PublicationChooser::PublicationChooser(const std::string& message,
         if (!file.empty()) Choose(file);
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The newest publication that is still there is chosen to begin with.
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->flags() & Qt::ItemIsEnabled) {
+            list_->setCurrentRow(i);
+            break;
+        }
+    }
     layout->addWidget(buttons);
     resize(560, recent.empty() ? 160 : 360);
 }
