@@ -30,6 +30,11 @@ void lyReadingOrder::Build(const ezSpine& spine) {
     built_ = true;
 }
 
+long lyReadingOrder::Position(long leafID) const {
+    auto found = positionByID_.find(leafID);
+    return found == positionByID_.end() ? 0 : static_cast<long>(found->second) + 1;
+}
+
 void lyReadingOrder::Clear() {
     built_ = false;
     source_ = nullptr;

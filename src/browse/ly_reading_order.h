@@ -31,6 +31,8 @@ class lyReadingOrder {
     ezLeafPtr Step(long leafID, const std::string& pageName, const std::string& direction) const;
 
     long Count() const { return static_cast<long>(leaves_.size()); }
+    // The 1-based place of the leaf with this numeric ID in the order; 0 when it is not in it.
+    long Position(long leafID) const;
 
   private:
     bool built_ = false;

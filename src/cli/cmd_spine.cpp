@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_registry.h"
+#include "cli/progress_bar.h"
 #include "dbpages/ezc_spine_page_definitions.h"
 #include "spine/cipher_journal.h"
 #include "spine/ez_spine.h"
@@ -81,7 +82,8 @@ void Encipher(const std::string& projectFile, const std::string& spineName, bool
             exitCode = 1;
             return;
         }
-        ConsoleUserInterface ui;
+        // A progress bar on a terminal; nothing when the output goes to a file or a pipe.
+        ProgressBarUserInterface ui;
         spine.SetUserInterface(&ui);
         spine.SetLibraryFolder(project.LibraryFolder);
         spine.SetPageDefinitions(std::make_shared<ezcSpinePageDefinitions>(

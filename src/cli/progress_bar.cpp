@@ -21,7 +21,19 @@ std::string ProgressBar::Format(const std::string& label, size_t done, size_t to
 
 void ProgressBar::Update(const std::string& label, size_t done, size_t total) {
     if (!enabled_) return;
-    std::string line = Format(label, done, total);
+    Draw(Format(label, done, total));
+}
+
+void ProgressBar::UpdateFraction(const std::string& label, double fraction) {
+    if (!enabled_) return;
+    constexpr size_t kWidth = 30;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const auto filled = static_cast<size_t>(fraction * kWidth);
+    Draw(label + " [" + std::string(filled, '#') + std::string(kWidth - filled, '-') + "] " +
+         std::to_string(static_cast<int>(fraction * 100)) + "%");
+}
+
+void ProgressBar::Draw(std::string line) {
     if (open_ && line == last_) return;
     std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
     std::fflush(stream_);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/user_interface.h"
+
 namespace folia::cli {
 
 class ProgressBar {
@@ -22,6 +24,8 @@ class ProgressBar {
     // Shows label, done of total as a bar and a percentage; redraws only when what is shown
     // changes.
     void Update(const std::string& label, size_t done, size_t total);
+    // Shows label and a fraction (0 to 1) of the work as a bar and a percentage.
+    void UpdateFraction(const std::string& label, double fraction);
     // Clears the bar's line.
     void Finish();
 
@@ -30,10 +34,27 @@ class ProgressBar {
                               size_t width = 30);
 
   private:
+    void Draw(std::string line);
+
     std::FILE* stream_;
     bool enabled_;
     bool open_ = false;
     std::string last_;
+};
+
+// The console's messages with the progress of long core operations (ShowProgress, SetProgress,
+// HideProgress) drawn as a progress bar on a terminal, and nothing otherwise.
+class ProgressBarUserInterface : public ConsoleUserInterface {
+  public:
+    void ShowProgress(const std::string& text) override { label_ = text; }
+    void SetProgress(double fraction, const std::string& text) override {
+        bar_.UpdateFraction(text.empty() ? label_ : label_ + " " + text, fraction);
+    }
+    void HideProgress() override { bar_.Finish(); }
+
+  private:
+    ProgressBar bar_;
+    std::string label_;
 };
 
 }  // namespace folia::cli

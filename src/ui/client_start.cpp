@@ -17,6 +17,8 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/reader_settings.h"
+#include "ui/desktop/publication_chooser.h"
+#include "ui/desktop/reader_desktop.h"
 #include "ui/frm_ez_splash.h"
 
 namespace folia::ui {
@@ -56,6 +58,12 @@ int ClientStart::Run(const std::string& commandLine) {
             started = FindProjectFile(true);
             break;
         case StartupAction::EndWithMessage:
+            // Without a project to open, the reader is asked for one.
+            if (decision.title == kNoProjectTitle) {
+                std::string chosen = ChoosePublication(decision.message);
+                if (!chosen.empty()) started = OpenProject(chosen);
+                break;
+            }
             ui_.ShowMessage(decision.message, decision.title, MessageButtons::Ok,
                             MessageIcon::Exclamation);
             break;
@@ -68,6 +76,12 @@ int ClientStart::Run(const std::string& commandLine) {
     }
     if (!started) return 1;
     return QApplication::exec();
+}
+
+std::string ClientStart::ChoosePublication(const std::string& message) {
+    if (chooser_) return chooser_(message);
+    PublicationChooser chooser(message, RecentPublicationsList());
+    return chooser.exec() == QDialog::Accepted ? chooser.Chosen() : std::string();
 }
 
 void ClientStart::TellStartFailure(const std::string& message) {

@@ -2,6 +2,7 @@
 // The reader's start-up: which project to open (command line, go-file, CD-ROM search), the
 // engine check, the project loader, the splash window, and the main window's start.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,14 @@ class ClientStart {
     void ShowSplashAndStart();
     bool FindProjectFile(bool searchProgramFolder);
 
+    // Asks the reader which publication to open when there is none to open: the start window
+    // with the recent publications and the file chooser. Returns "" when the reader cancels.
+    std::string ChoosePublication(const std::string& message);
+    // Replaces the start window (tests).
+    void SetPublicationChooser(std::function<std::string(const std::string&)> chooser) {
+        chooser_ = std::move(chooser);
+    }
+
     frmClient* MainWindow() const { return client_.get(); }
     QtUserInterface& UI() { return ui_; }
     const UserFolders& Folders() const { return folders_; }
@@ -38,6 +47,7 @@ class ClientStart {
     QtUserInterface ui_;
     std::string tempFolder_;
     std::unique_ptr<frmClient> client_;
+    std::function<std::string(const std::string&)> chooser_;
 };
 
 }  // namespace folia::ui

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QShortcut>
 
 #include "annotations/usg_usr_sig.h"
@@ -14,6 +15,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "ui/annotations/window_annotations.h"
+#include "ui/desktop/reader_desktop.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
 #include "ui/twips.h"
@@ -94,6 +96,7 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
         std::string action = code;
         connect(shortcut, &QShortcut::activated, this, [this, action] { DoBuiltInAction(action); });
     }
+    desktop_ = new ReaderDesktop(*this, ui_);
 }
 
 frmClient::~frmClient() {
@@ -182,6 +185,8 @@ void frmClient::StartProject() {
     LoadMenuSettings(JoinPath(project.ConfigFolder, "defts.tbx"));
     BuildQuickSearch();
     drawCurrentLayout();
+    // The reader's usual size, unless the project's window settings size the window.
+    if (QScreen* screen = this->screen()) resize(screen->availableSize() * 3 / 4);
     ApplyWindowSettings();
     PlaceWorkArea();
     show();
@@ -195,6 +200,7 @@ void frmClient::StartProject() {
     }
     if (main && main->Runtime()) main->Runtime()->DMRFinalSetup();
     InitFullTextSearch();
+    desktop_->Started();
     DebugLog("StartProject done in " + std::to_string(startClock_.elapsed()) + " ms");
 }
 
@@ -232,6 +238,7 @@ void frmClient::closeEvent(QCloseEvent* event) {
     closing_ = true;
     // An open note is written into the user signature before it is saved.
     if (annotations_) annotations_->Close();
+    desktop_->Closing();
     ui_.SetBusyPointer(true);
     StopFullTextSearch();
     // The event connections of the panes go first, so that nothing reaches a released object.

@@ -39,6 +39,7 @@ class frmJumpTo;
 class frmScrollSet;
 class frmStandardSearch;
 class QuickSearchBar;
+class ReaderDesktop;
 class tsCommandBars;
 class WindowAnnotations;
 
@@ -98,6 +99,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     // Runs a menu entry or toolbar button by its key ("t" item "m" menu).
     void RunMenuKey(const std::string& key) { RunMenuItem(key); }
     QWidget* frpResultBar() const { return frpResultBar_; }
+    // The reader's own File and View commands, resume, zoom and the status bar.
+    ReaderDesktop* Desktop() const { return desktop_; }
 
     // The tree selects the node of the leaf shown, or nothing when the page shown is no leaf's.
     void SynchroniseTree(const ezLeafPtr& leaf);
@@ -218,6 +221,9 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     qint64 firstPageMs_ = -1;
     bool closing_ = false;
     WindowAnnotations* annotations_ = nullptr;
+    ReaderDesktop* desktop_ = nullptr;
+    // The reader's own frames or layouts stand in for a missing file.
+    bool builtInFrames_ = false;
 };
 
 }  // namespace folia::ui

@@ -3,11 +3,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "layout/default_layout.h"
 #include "layout/layout_geometry.h"
 #include "layout/window_settings.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
+#include "support/files.h"
 #include "ui/frm_client.h"
 #include "ui/twips.h"
 
@@ -27,6 +29,13 @@ constexpr long kScrollButtonHeight = 255;
 void frmClient::LoadLayoutSet(const std::string& path, const std::string& layoutID) {
     layoutSet_ = std::make_unique<lyLayoutSet>();
     layoutSet_->Load(path, &ui_);
+    if ((builtInFrames_ || !FileExists(path)) && frameSet_) {
+        DebugLog(builtInFrames_
+                     ? "The reader's own layouts go with its own frames"
+                     : "No layout set file " + path + ": the reader's own layouts are used");
+        layoutSet_ = std::make_unique<lyLayoutSet>();
+        AddDefaultLayouts(*layoutSet_, *frameSet_);
+    }
     currentLayout_ = layoutSet_->StartLayout(layoutID);
 }
 

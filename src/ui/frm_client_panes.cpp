@@ -3,8 +3,13 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "layout/default_layout.h"
+#include "search/full_text_search.h"
+#include "search/search_and_highlight.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
+#include "support/debug_log.h"
+#include "support/files.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/course/course_runtime.h"
 #include "ui/frm_client.h"
@@ -140,6 +145,12 @@ void frmClient::LoadFrameSet(const std::string& path) {
         return std::make_unique<lyBrowserObject>(definitions, *ui);
     });
     frameSet_->Load(path, &ui_);
+    builtInFrames_ = !FileExists(path);
+    if (builtInFrames_) {
+        DebugLog("No frame set file " + path +
+                 ": the reader's own frames are used, the contents tree beside one page pane");
+        AddDefaultFrames(*frameSet_);
+    }
 
     int paneIndex = 0;
     for (lyFrame& frame : frameSet_->Frames()) {

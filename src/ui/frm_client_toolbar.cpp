@@ -20,6 +20,7 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/user_folders.h"
+#include "ui/desktop/reader_desktop.h"
 #include "ui/frm_client.h"
 #include "ui/search/quick_search_bar.h"
 #include "ui/ts_command_bars.h"
@@ -129,6 +130,7 @@ void frmClient::BuildCommandBars() {
                std::clamp(menuSettings_->MaskBlue, 0, 255)));
     commandBars_->Build(*menuSettings_, toolbarState_, CurrentStartupFlags().PlainToolbarFile,
                         project.ConfigFolder);
+    desktop_->AddMenus();
     EnableDisableButtons();
 }
 

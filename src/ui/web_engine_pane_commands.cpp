@@ -10,11 +10,31 @@
 
 namespace folia::ui {
 
+namespace {
+
+// The printer and the output file chosen last, offered again by every print of the session.
+struct LastPrint {
+    QString printerName;
+    QString outputFile;
+};
+
+LastPrint& LastPrintChoice() {
+    static LastPrint last;
+    return last;
+}
+
+}  // namespace
+
 void WebEnginePane::Print() {
     QPrinter printer;
     if (pageLayout_.isValid()) printer.setPageLayout(pageLayout_);
+    LastPrint& last = LastPrintChoice();
+    if (!last.printerName.isEmpty()) printer.setPrinterName(last.printerName);
+    if (!last.outputFile.isEmpty()) printer.setOutputFileName(last.outputFile);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    last.printerName = printer.printerName();
+    last.outputFile = printer.outputFileName();
     QEventLoop loop;
     connect(this, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
     print(&printer);

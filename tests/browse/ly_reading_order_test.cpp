@@ -29,6 +29,10 @@ TEST(lyReadingOrder, StepsThroughLeavesAndPages) {
     ASSERT_TRUE(order.Built());
     EXPECT_EQ(order.Count(), 5);
     EXPECT_EQ(spine.AllLeaves().ItemByID(3)->TempIndex(), 2);
+    // Places count from 1, hidden leaves included; a leaf not in the order has none.
+    EXPECT_EQ(order.Position(1), 1);
+    EXPECT_EQ(order.Position(5), 5);
+    EXPECT_EQ(order.Position(99), 0);
 
     struct Case {
         long from;

@@ -139,8 +139,19 @@ TEST_F(SpineTool, EncipherAndDecipherThroughTheTool) {
         << check.output;
     EXPECT_EQ(check.output.find("\n" + library + "/owl"), std::string::npos) << check.output;
 
-    auto dec = test::RunCommand(Tool("spine decrypt \"" + project + "\" marsh.ezs"));
+    // No progress bar when the output is not a terminal; one on a terminal (script runs the
+    // command on a pseudo-terminal).
+    EXPECT_EQ(enc.output.find('\r'), std::string::npos) << enc.output;
+    const bool terminal = FileExists("/usr/bin/script");
+    auto dec = test::RunCommand(
+        terminal
+            ? "script -qec '" + Tool("spine decrypt \"" + project + "\" marsh.ezs") + "' /dev/null"
+            : Tool("spine decrypt \"" + project + "\" marsh.ezs"));
     EXPECT_EQ(dec.exitCode, 0) << dec.output;
+    if (terminal) {
+        EXPECT_NE(dec.output.find("\rDecrypting Spine... "), std::string::npos) << dec.output;
+        EXPECT_NE(dec.output.find("Decrypting leaf 2 of 21 [##"), std::string::npos) << dec.output;
+    }
     EXPECT_EQ(test::ReadFile(library + "/owl.htm"), before);
     EXPECT_EQ(test::ReadFile(library + "/marsh.ezs"),
               test::ReadFile(std::string(FOLIA_SAMPLES) + "/demo/library/marsh.ezs"));

@@ -30,6 +30,9 @@ class StartupTest : public QObject {
 
   private:
     std::unique_ptr<folia::gui::MessageCatcher> messages_;
+    // What the start window was asked with, and the publication it answers ("" cancels).
+    QStringList chooserAsked_;
+    std::string chooserAnswer_;
 
     // Runs the start-up order with a go-file and a command line; returns the exit code.
     int RunWithGoFile(const std::string& goFile, const std::string& commandLine = {}) {
@@ -42,6 +45,10 @@ class StartupTest : public QObject {
             folia::WriteFileAtomically(path, goFile);
         }
         folia::ui::ClientStart start;
+        start.SetPublicationChooser([this](const std::string& message) {
+            chooserAsked_.append(QString::fromStdString(message));
+            return chooserAnswer_;
+        });
         return start.Run(commandLine);
     }
 
@@ -52,22 +59,26 @@ class StartupTest : public QObject {
         struct Case {
             std::string goFile;
             std::string commandLine;
-            QString message;  // "title|text", empty for none
+            QString message;       // "title|text", empty for none
+            bool chooser = false;  // the start window asks for a publication instead
         };
+        const QString noProject =
+            QStringLiteral("There is no deafult project. Please consult technical support.");
         const Case cases[] = {
-            {"", "", "No Project|There is no deafult project. Please consult technical support."},
+            {"", "", "", true},
             {"/no/such/project.ezp\r\n", "",
              "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
             {"locateProject\r\n", "",
              "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
             {"", "/no/such/file.ezp",
              "Folia Reader|The project file /no/such/file.ezp does not exist."},
-            {"", "-upgrade",
-             "No Project|There is no deafult project. Please consult technical support."},
+            {"", "-upgrade", "", true},
         };
         for (const auto& c : cases) {
             messages_->messages.clear();
+            chooserAsked_.clear();
             QCOMPARE(RunWithGoFile(c.goFile, c.commandLine), 1);
+            QCOMPARE(chooserAsked_, c.chooser ? QStringList{noProject} : QStringList{});
             if (c.message.isEmpty()) {
                 QVERIFY(messages_->messages.isEmpty());
             } else {
@@ -87,7 +98,7 @@ class StartupTest : public QObject {
         folia::ReaderSettings::Instance().Set("ie", "ignorecheck", "true");
         QCOMPARE(RunWithGoFile(""), 1);
         folia::ReaderSettings::Instance().Set("ie", "ignorecheck", "false");
-        QCOMPARE(messages_->messages.size(), 2);
+        QCOMPARE(messages_->messages.size(), 1);
         QCOMPARE(messages_->messages[0],
                  QStringLiteral("Folia Reader|Ignoring Internet Explorer. Software may not be "
                                 "stable."));
