@@ -16,12 +16,14 @@ void lyHistory::Record(const std::string& value, const std::string& pageType,
         return;
     }
     CutAfter(static_cast<long>(entries_.size()) - 1 - backOffset_);
+    // The results page was shown before this page: it gets an entry of its own ahead of it, so
+    // that Back from the first result opened returns to the results.
+    // (Once: when the results page was itself revisited from its entry, that entry stands.)
     if (fullText_) {
-        entries_.push_back({"", "FTS", ""});
+        if (entries_.back().PageType != "FTS") entries_.push_back({"", "FTS", ""});
         fullText_ = false;
-    } else {
-        entries_.push_back({value, pageType, spine});
     }
+    entries_.push_back({value, pageType, spine});
     backOffset_ = 0;
 }
 

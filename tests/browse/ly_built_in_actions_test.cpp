@@ -310,15 +310,17 @@ TEST_F(BuiltInActionTest, ResultsPageAndEngineHistoryWithTheReturnCounter) {
     ASSERT_NE(browser->CurrentPageDef(), nullptr);
     ASSERT_TRUE(browser->CurrentPageDef()->HasCustomLinks());
 
-    // A result link opens its leaf with the terms marked; it enters the history as the results
-    // page.
+    // A result link opens its leaf with the terms marked; the results page enters the history
+    // just before it.
     const std::string link = lib + "/pages/c.htm";
     ASSERT_EQ(browser->BeforeNavigate(link), NavigationVerdict::Examine);
     pane.active = ActiveElementInfo{"2ezHLE", "A", "<a id='2ezHLE'>"};
     browser->ExamineNavigation(link);
     EXPECT_EQ(Shown(), "c.htm");
     EXPECT_EQ(browser->LastResultIndex(), 2);
-    EXPECT_EQ(browser->History().Entries().back().PageType, "FTS");
+    ASSERT_GE(browser->History().Entries().size(), 2u);
+    EXPECT_EQ(browser->History().Entries().back().PageType, "LEAF");
+    EXPECT_EQ(browser->History().Entries().end()[-2].PageType, "FTS");
     Complete(*browser);
     EXPECT_EQ(liveMarks, 1);
     EXPECT_EQ(browser->FullTextReturnCounter(), 2);

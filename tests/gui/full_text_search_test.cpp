@@ -207,10 +207,15 @@ class FullTextSearchTest : public QObject {
             main->CurrentLeaf()->key() == results[static_cast<size_t>(next)].LeafReference, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(mainPane(), "document.querySelectorAll('font').length").toInt() > 0, 20000);
-        // The first page opened from the results stands for them in the history.
-        QCOMPARE(main->History().Entries().back().PageType, std::string("LEAF"));
-        QCOMPARE(main->History().Entries()[main->History().Entries().size() - 2].PageType,
-                 std::string("FTS"));
+        // The history leads back through the first result opened to the results page.
+        const auto& entries = main->History().Entries();
+        QVERIFY(entries.size() >= 3);
+        QCOMPARE(entries.back().PageType, std::string("LEAF"));
+        QCOMPARE(entries[entries.size() - 3].PageType, std::string("FTS"));
+        window()->RunBuiltInAction("GO_HistoryBack");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->CurrentLeaf()->key() == results[static_cast<size_t>(avocet)].LeafReference,
+            20000);
         window()->RunBuiltInAction("GO_HistoryBack");
         QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Avocet (") && BodyText().contains("found on"),
                                  20000);

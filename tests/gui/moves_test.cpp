@@ -413,8 +413,11 @@ class MovesTest : public QObject {
                  QStringLiteral("mud"));
         QVERIFY(Run("GO_FullText_PrevResult"));
         QCOMPARE(LeafID(), QStringLiteral("1"));
-        // Back from a result returns to the results page.
+        // Back walks the results opened, then returns to the results page.
         QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("11"));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_HistoryBack"));
         QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
         search.Reset();
