@@ -252,8 +252,9 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
         if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, shownLeaf_);
         if (hooks_.drawNotes) hooks_.drawNotes(*this);
         if (!project.TempFolder.empty()) CleanTempFolderSparingShownPages(url);
-        // A leaf of a plain spine has its search terms marked in the live page.
-        if (markLivePage_) {
+        // A leaf of a plain spine has its search terms marked in the live page (once the leaf's
+        // own page has loaded: a late completion of the page before it must not take the turn).
+        if (markLivePage_ && shownLeaf_) {
             markLivePage_ = false;
             if (hooks_.searchAndHighlight) hooks_.searchAndHighlight(*this);
         }
