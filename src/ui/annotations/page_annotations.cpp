@@ -54,6 +54,12 @@ function __uUnmark(){document.querySelectorAll('font[data-usg="mark"]').forEach(
   var p=f.parentNode;while(f.firstChild)p.insertBefore(f.firstChild,f);p.removeChild(f);p.normalize();});}
 )JS";
 
+// Removes the note markers and gives the body its own left margin back.
+const char* const kRemoveNoteMarkers =
+    "var b=document.body;if(!b)return;"
+    "document.querySelectorAll('[data-usg=\"note\"]').forEach(function(e){e.remove();});"
+    "if(b.__usgMargin!==undefined){b.style.marginLeft=b.__usgMargin;delete b.__usgMargin;}";
+
 QString Script(const QString& body) {
     return QStringLiteral("(function(){%1%2})()").arg(QString::fromLatin1(kPrelude), body);
 }
@@ -75,13 +81,18 @@ std::vector<int32_t> PageAnnotations::DrawNoteMarkers(
     long marginLeft) {
     QJsonArray list;
     for (const auto& [id, sourceIndex] : notes) list.append(QJsonArray{id, sourceIndex});
+    if (notes.empty()) {
+        // Only markers a step within the same document left behind can be there: they are
+        // removed without waiting for the page, so a page without notes loads at full speed.
+        pane_->page()->runJavaScript(Script(QString::fromLatin1(kRemoveNoteMarkers)),
+                                     QWebEngineScript::ApplicationWorld);
+        return {};
+    }
     QString image = WebEnginePane::UrlFromAddress(imageAddress).toString(QUrl::FullyEncoded);
     auto v = pane_->RunScript(Script(
+        QString::fromLatin1(kRemoveNoteMarkers) +
         QStringLiteral(
-            "var notes=%1,drawn=[],b=document.body;if(!b)return drawn;"
-            "document.querySelectorAll('[data-usg=\"note\"]').forEach(function(e){e.remove();});"
-            "if(b.__usgMargin!==undefined){b.style.marginLeft=b.__usgMargin;delete b.__usgMargin;}"
-            "if(!notes.length)return drawn;"
+            "var notes=%1,drawn=[];"
             "b.__usgMargin=b.style.marginLeft;b.style.marginLeft='%3px';var list=__uList();"
             "notes.forEach(function(n){var e=list[n[1]];if(!e)return;"
             "var d=document.createElement('DIV');d.setAttribute('data-usg','note');"
@@ -160,6 +171,12 @@ bool PageAnnotations::DrawHighlightMarks(const std::vector<std::pair<long, long>
         list.append(QJsonArray{static_cast<qint64>(start), static_cast<qint64>(length)});
     // The marks of an earlier drawing go first, so a highlight is never marked twice. Pieces of
     // one text node are cut from its end backwards, so earlier offsets stay valid.
+    if (ranges.empty()) {
+        // As with note markers: only marks of a step within the same document can be there.
+        pane_->page()->runJavaScript(Script(QStringLiteral("__uUnmark();")),
+                                     QWebEngineScript::ApplicationWorld);
+        return true;
+    }
     auto v = pane_->RunScript(Script(
         QStringLiteral(
             "var ranges=%1;__uUnmark();if(!ranges.length)return true;var t=__uText();"
