@@ -4,6 +4,7 @@
 // link inside it still working; a bookmark is added, listed and opened.
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "annotations/usg_usr_sig.h"
@@ -57,10 +58,14 @@ class AnnotationsTest : public QObject {
     std::unique_ptr<folia::ui::ClientStart> start_;
     std::unique_ptr<folia::gui::MessageCatcher> messages_;
     QString root_;
+    QTemporaryDir home_;
 
   private slots:
     void initTestCase() {
         messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        // The annotations are kept per user: a home of its own starts every run without any.
+        QVERIFY(home_.isValid());
+        qputenv("FOLIA_HOME", home_.path().toLocal8Bit());
         root_ = folia::gui::CopyFixture(QStringLiteral(FOLIA_GUI_FIXTURES "/notes"));
         Open();
         folia::InitDebugLog(start_->Folders().state);
