@@ -106,11 +106,12 @@ int main(int argc, char** argv) {
     std::printf("first page shown after process start (median of %d runs):\n", runs);
     std::printf("  bare QWebEngineView  %8.1f ms\n", bs);
     std::printf("  folia reader         %8.1f ms\n", rs);
-    std::printf("  ratio                %8.2f (goal <= 1.30)\n", rs / bs);
+    std::printf("  ratio                %8.2f (goal <= 1.10)\n", rs / bs);
     std::printf("leaf-to-leaf step (median of %zu steps):\n", readerSteps.size());
     std::printf("  engine page load     %8.1f ms\n", bstep);
     std::printf("  folia leaf step      %8.1f ms\n", rstep);
     std::printf("  reader's own share   %8.1f ms\n", rstep - bstep);
+    std::printf("  ratio                %8.2f (goal <= 1.20)\n", rstep / bstep);
     fs::remove_all(work);
     return 0;
 }
