@@ -36,14 +36,6 @@ struct ElementInfo {
     std::string innerText;
 };
 
-// The position of a selection: the source index of the element holding its start, the number of
-// characters from that element's text start to the selection start, and the selection's length.
-struct TextRangePositionInfo {
-    long sourceIndex = -1;
-    long offset = 0;
-    long length = 0;
-};
-
 // What the custom scroll bar needs of the shown document (pixels).
 struct ScrollMetrics {
     long scrollHeight = 0;
@@ -89,8 +81,6 @@ class Pane {
     virtual std::optional<ElementInfo> GetBodyElement() = 0;
     // The element at that position of document.all, or empty.
     virtual std::optional<ElementInfo> FindElementBySourceIndex(long sourceIndex) = 0;
-    // The position of the current selection, or empty when nothing is selected.
-    virtual std::optional<TextRangePositionInfo> TextRangePosition() = 0;
     // Writes text into the innermost last element of the element at sourceIndex: descends
     // through last children while the last child is not a text node, then sets its inner HTML
     // (asHTML) or inner text.

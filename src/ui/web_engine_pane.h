@@ -79,7 +79,6 @@ class WebEnginePane : public QWebEngineView, public Pane {
     bool SetBodyHTML(const std::string& html) override;
     std::optional<ElementInfo> GetBodyElement() override;
     std::optional<ElementInfo> FindElementBySourceIndex(long sourceIndex) override;
-    std::optional<TextRangePositionInfo> TextRangePosition() override;
     bool SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) override;
     void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) override;
     void SetBodyScroll(bool show) override;

@@ -79,23 +79,6 @@ std::optional<ElementInfo> WebEnginePane::FindElementBySourceIndex(long sourceIn
         QStringLiteral("var e=document.all[%1];return e?__fInfo(e):null;").arg(sourceIndex))));
 }
 
-std::optional<TextRangePositionInfo> WebEnginePane::TextRangePosition() {
-    auto v = RunScript(DomScript(QStringLiteral(
-        "var s=window.getSelection();if(!s||s.rangeCount==0||s.isCollapsed)return null;"
-        "var r=s.getRangeAt(0);var n=r.startContainer;var e=n.nodeType==1?n:n.parentElement;"
-        "if(!e)return null;var p=document.createRange();p.selectNodeContents(e);"
-        "p.setEnd(r.startContainer,r.startOffset);"
-        "return {sourceIndex:__fIndex(e),offset:p.toString().length,"
-        "length:r.toString().length};")));
-    if (!v || v->isNull()) return std::nullopt;
-    QVariantMap m = v->toMap();
-    TextRangePositionInfo info;
-    info.sourceIndex = m.value("sourceIndex").toLongLong();
-    info.offset = m.value("offset").toLongLong();
-    info.length = m.value("length").toLongLong();
-    return info;
-}
-
 bool WebEnginePane::SetDeepestContent(long sourceIndex, const std::string& text, bool asHTML) {
     if (sourceIndex < 0) return false;
     auto v = RunScript(DomScript(

@@ -46,7 +46,6 @@ class FakePane : public Pane {
     bool SetBodyHTML(const std::string&) override { return true; }
     std::optional<ElementInfo> GetBodyElement() override { return std::nullopt; }
     std::optional<ElementInfo> FindElementBySourceIndex(long) override { return std::nullopt; }
-    std::optional<TextRangePositionInfo> TextRangePosition() override { return std::nullopt; }
     bool SetDeepestContent(long, const std::string&, bool) override { return true; }
     void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) override {
         if (holdScrollAnswers) {

@@ -213,17 +213,6 @@ class WindowTest : public QObject {
         QCOMPARE(QString::fromStdString(heading->tagName), QStringLiteral("H1"));
         QVERIFY(!pane()->FindElementBySourceIndex(100000).has_value());
 
-        // A selection of "page" inside the heading.
-        Evaluate(pane(),
-                 "(function(){var t=document.querySelector('h1').firstChild;"
-                 "var r=document.createRange();r.setStart(t,6);r.setEnd(t,10);"
-                 "var s=window.getSelection();s.removeAllRanges();s.addRange(r);return 1;})()");
-        auto range = pane()->TextRangePosition();
-        QVERIFY(range.has_value());
-        QCOMPARE(range->sourceIndex, heading->sourceIndex);
-        QCOMPARE(range->offset, 6L);
-        QCOMPARE(range->length, 4L);
-
         QVERIFY(pane()->SetDeepestContent(heading->sourceIndex, "<i>Marked</i>", true));
         QCOMPARE(Evaluate(pane(), "document.querySelector('h1').innerHTML"),
                  QStringLiteral("<i>Marked</i>"));
