@@ -20,27 +20,7 @@ std::string Lines(const std::string& text) {
 
 std::string Html(const std::string& raw) {
     std::string out;
-    for (char c : usgStoreText(raw)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    AppendHtmlEscaped(out, usgStoreText(raw));
     return out;
 }
 

@@ -9,30 +9,6 @@
 namespace folia {
 namespace {
 
-void AppendEscapedHtml(std::string& out, const std::string& text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 // The page is written into a name just created for it: there is nothing to keep if a crash
 // cuts it short, so it is written plainly rather than through a synced temporary file.
 void WriteGeneratedPage(const std::string& path, const std::string& text) {
@@ -60,10 +36,10 @@ FullTextResultsPage MakeFullTextResultsPage(const std::vector<FullTextResult>& r
         }
         const std::string id = std::to_string(i) + "ezHLE";
         opening.assign("<A id= '").append(id).append("' HREF='");
-        AppendEscapedHtml(opening, r.PageAddress);
+        AppendHtmlEscaped(opening, r.PageAddress);
         opening += "'>";
         lines += opening;
-        AppendEscapedHtml(lines, r.Title);
+        AppendHtmlEscaped(lines, r.Title);
         lines.append(" (").append(MatchText(r.MatchCount)).append(")</A><BR>\r\n");
         ResultsPageLink& link = page.definition.HTMLLinkElements.emplace_back();
         link.Link = opening;

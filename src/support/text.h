@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,5 +34,8 @@ bool EndsWith(const std::string& text, const std::string& suffix);
 // ("\n", "\r", "\t", "\x1B"; the Unicode line separators as "\u2028" ...), so a value taken from
 // outside cannot start a line of its own in a log.
 std::string EscapeControlCharacters(const std::string& text);
+// Appends text with the HTML markup characters (& < > " ') written as references, for element
+// content and quoted attribute values alike.
+void AppendHtmlEscaped(std::string& out, std::string_view text);
 
 }  // namespace folia
