@@ -212,6 +212,11 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QTimer tmrShowSearch_;
     frmStandardSearch* standardSearch_ = nullptr;
     void OnShowSearchTick();
+    // The search component set up for the current spine; false, with a message, when there is
+    // no spine to search.
+    bool SearchInitialisedOrTell();
+    // False, with a message naming the reason, when the loaded index cannot be used.
+    bool IndexUsableOrTell();
     QuickSearchBar* quickSearch_ = nullptr;
     void BuildQuickSearch();
     void RunQuickSearch(const std::string& text);

@@ -22,14 +22,26 @@ void frmClient::InitFullTextSearch() {
     folia::InitFullTextSearch(*main->SpineCurrent(), FullTextSearchComponent());
 }
 
-void frmClient::ShowFullTextSearch() {
+bool frmClient::SearchInitialisedOrTell() {
     FullTextSearch& search = FullTextSearchComponent();
     if (!search.SearchInitialised) InitFullTextSearch();
-    if (!search.SearchInitialised) {
-        ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
-                        MessageButtons::Ok, MessageIcon::Information);
-        return;
-    }
+    if (search.SearchInitialised) return true;
+    ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
+                    MessageButtons::Ok, MessageIcon::Information);
+    return false;
+}
+
+bool frmClient::IndexUsableOrTell() {
+    FullTextSearch& search = FullTextSearchComponent();
+    if (search.IndexLoadState != kIndexFailed) return true;
+    ui_.ShowMessage("The search index cannot be used: " + search.IndexError(), kApplicationTitle,
+                    MessageButtons::Ok, MessageIcon::Exclamation);
+    return false;
+}
+
+void frmClient::ShowFullTextSearch() {
+    FullTextSearch& search = FullTextSearchComponent();
+    if (!SearchInitialisedOrTell()) return;
     if (!search.IndexLoaded && !tmrShowSearch_.isActive()) {
         ui_.SetBusyPointer(true);
         tmrShowSearch_.start();
@@ -49,11 +61,7 @@ void frmClient::OnShowSearchTick() {
         ui_.HideProgress();
         ui_.SetBusyPointer(false);
     }
-    if (search.IndexLoadState == kIndexFailed) {
-        ui_.ShowMessage("The search index cannot be used: " + search.IndexError(),
-                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
-        return;
-    }
+    if (!IndexUsableOrTell()) return;
     if (!standardSearch_) {
         standardSearch_ = new frmStandardSearch(search, ui_, this);
         standardSearch_->SetSearchRunner(

@@ -54,12 +54,7 @@ void frmClient::RunQuickSearch(const std::string& text) {
         return;
     }
     FullTextSearch& search = FullTextSearchComponent();
-    if (!search.SearchInitialised) InitFullTextSearch();
-    if (!search.SearchInitialised) {
-        ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
-                        MessageButtons::Ok, MessageIcon::Information);
-        return;
-    }
+    if (!SearchInitialisedOrTell()) return;
     // An index still loading is waited for with its progress shown; the window stays alive.
     if (!search.IndexLoaded) {
         ui_.SetBusyPointer(true);
@@ -75,11 +70,7 @@ void frmClient::RunQuickSearch(const std::string& text) {
         ui_.SetBusyPointer(false);
         if (closing_) return;
     }
-    if (search.IndexLoadState == kIndexFailed) {
-        ui_.ShowMessage("The search index cannot be used: " + search.IndexError(),
-                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
-        return;
-    }
+    if (!IndexUsableOrTell()) return;
     search.Options.searchPreviousResults = false;
     RunFullTextSearch(text, std::string(), kQuickSearchWaitText);
 }
