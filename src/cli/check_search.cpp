@@ -27,9 +27,12 @@ const bool registered =
             }
             try {
                 FullTextIndex opened(index);
-                if (opened.Fingerprint() != SpineIndexFingerprint(spine, project.LibraryFolder)) {
-                    // Not a fault: the reader then builds its own in the user cache. Pages copied
-                    // without their modification times (a version control checkout) look changed.
+                const std::vector<IndexPage> pages =
+                    IndexSourceForSpineFile(spine, project.LibraryFolder).pages();
+                if (!IndexBuiltFrom(
+                        opened, IndexFingerprint(spine, pages),
+                        [&]() -> const std::vector<IndexPage>& { return pages; }, std::string())) {
+                    // Not a fault: the reader then builds its own in the user cache.
                     report.Info("Search index: " + index + " is out of date, " + name +
                                 " or its pages have changed since it was built (the reader builds "
                                 "one in the user cache; folia-tool index rebuilds it)");

@@ -82,8 +82,16 @@ void FullTextIndex::Check(const std::string& path) {
 }
 
 std::string FullTextIndex::Fingerprint() const {
+    return Metadata(kIndexFingerprintKey);
+}
+
+std::string FullTextIndex::ContentFingerprint() const {
+    return Metadata(kIndexContentKey);
+}
+
+std::string FullTextIndex::Metadata(const char* key) const {
     try {
-        return db_->get_metadata(kIndexFingerprintKey);
+        return db_->get_metadata(key);
     } catch (const Xapian::Error& e) {
         throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
     }

@@ -63,6 +63,9 @@ class FullTextIndex {
               const std::atomic<bool>* cancel = nullptr);
 
     std::string Fingerprint() const;
+    // The content fingerprint stored at build (IndexContentFingerprint); empty for an index
+    // built without one.
+    std::string ContentFingerprint() const;
     const std::string& Path() const { return path_; }
     size_t PageCount() const { return records_.size(); }
     // The record of page n (from 1).
@@ -86,6 +89,7 @@ class FullTextIndex {
                                       std::vector<std::string>* cutWords = nullptr) const;
 
   private:
+    std::string Metadata(const char* key) const;
     struct Expansion {
         uint32_t term;          // index into words_
         uint32_t multiplicity;  // matches of the criteria word inside this index word

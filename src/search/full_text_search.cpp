@@ -46,6 +46,17 @@ std::string Hex(uint64_t value) {
     return buffer;
 }
 
+// Writes a marker of the user cache; one that cannot be written is only not remembered.
+void RememberInMarker(const std::string& marker, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(marker).parent_path(), ec);
+    try {
+        WriteFileAtomically(marker, text);
+    } catch (const std::exception&) {
+        // Found out again next time.
+    }
+}
+
 // The name, size and modification time of each file of a folder.
 std::string FilesSignature(const std::string& folder) {
     std::string signature;
@@ -60,14 +71,15 @@ std::string FilesSignature(const std::string& folder) {
 }
 
 // Opens and loads the index at path when it exists, is sound and was built from the same
-// spine and pages; nullptr (with the reason logged) when it is not usable. An index that this
-// program did not write (the one shipped beside the publication) is checked table by table
-// first: a damaged database can bring the library down while it is read.
+// spine and pages (IndexBuiltFrom); nullptr (with the reason logged) when it is not usable. An
+// index that this program did not write (the one shipped beside the publication) is checked
+// table by table first: a damaged database can bring the library down while it is read.
 // A check passed is remembered in checkedMarker (in the user cache) with the size and time of
 // every file of the index, so that it is made once per version of the index.
-std::unique_ptr<FullTextIndex> OpenUsableIndex(const std::string& path,
-                                               const std::string& fingerprint,
-                                               const std::string& checkedMarker) {
+std::unique_ptr<FullTextIndex> OpenUsableIndex(
+    const std::string& path, const std::string& fingerprint,
+    const std::function<const std::vector<IndexPage>&()>& pages, const std::string& checkedMarker,
+    const std::string& confirmedMarker) {
     RecoverSearchIndex(path);
     if (!FolderExists(path)) return nullptr;
     try {
@@ -75,18 +87,11 @@ std::unique_ptr<FullTextIndex> OpenUsableIndex(const std::string& path,
             const std::string files = FilesSignature(path);
             if (!FileExists(checkedMarker) || ffgetFileAsString(checkedMarker) != files) {
                 FullTextIndex::Check(path);
-                std::error_code ec;
-                std::filesystem::create_directories(
-                    std::filesystem::path(checkedMarker).parent_path(), ec);
-                try {
-                    WriteFileAtomically(checkedMarker, files);
-                } catch (const std::exception&) {
-                    // Not remembered: checked again next time.
-                }
+                RememberInMarker(checkedMarker, files);
             }
         }
         auto index = std::make_unique<FullTextIndex>(path);
-        if (!fingerprint.empty() && index->Fingerprint() != fingerprint) {
+        if (!fingerprint.empty() && !IndexBuiltFrom(*index, fingerprint, pages, confirmedMarker)) {
             DebugLog("Search index: " + path + " is out of date");
             return nullptr;
         }
@@ -98,6 +103,22 @@ std::unique_ptr<FullTextIndex> OpenUsableIndex(const std::string& path,
 }
 
 }  // namespace
+
+bool IndexBuiltFrom(const FullTextIndex& index, const std::string& fingerprint,
+                    const std::function<const std::vector<IndexPage>&()>& pages,
+                    const std::string& confirmedMarker) {
+    const std::string stored = index.Fingerprint();
+    if (stored == fingerprint) return true;
+    const std::string content = index.ContentFingerprint();
+    if (content.empty() || !pages) return false;
+    const std::string confirmation = index.Path() + "\n" + stored + "\n" + fingerprint + "\n";
+    if (!confirmedMarker.empty() && FileExists(confirmedMarker) &&
+        ffgetFileAsString(confirmedMarker) == confirmation)
+        return true;
+    if (IndexContentFingerprint(fingerprint, pages()) != content) return false;
+    if (!confirmedMarker.empty()) RememberInMarker(confirmedMarker, confirmation);
+    return true;
+}
 
 FullTextSearch& FullTextSearchComponent() {
     static FullTextSearch component;
@@ -163,13 +184,13 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
     try {
         std::vector<IndexPage> pages;
         bool havePages = false;
-        if (source.fingerprint.empty() && !source.spineFilePath.empty()) {
-            if (source.pages) {
-                pages = source.pages();
-                havePages = true;
-            }
-            source.fingerprint = IndexFingerprint(source.spineFilePath, pages);
-        }
+        auto pagesOnce = [&]() -> const std::vector<IndexPage>& {
+            if (!havePages && source.pages) pages = source.pages();
+            havePages = true;
+            return pages;
+        };
+        if (source.fingerprint.empty() && !source.spineFilePath.empty())
+            source.fingerprint = IndexFingerprint(source.spineFilePath, pagesOnce());
         auto progressFrom = [this](double start) {
             return [this, start](double f) {
                 IndexLoadPercent = static_cast<int16_t>(start + (100 - start) * f);
@@ -182,8 +203,9 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
             const std::string path =
                 SearchIndexPath(shipped ? libraryFolder : cacheFolder, indexName);
             auto index = OpenUsableIndex(
-                path, source.fingerprint,
-                shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string());
+                path, source.fingerprint, pagesOnce,
+                shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string(),
+                JoinPath(cacheFolder, indexName + (shipped ? ".shipped-current" : ".current")));
             if (!index) continue;
             std::vector<IndexWord> words;
             try {
@@ -211,9 +233,8 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
         IndexLoadState = kIndexBuilding;
         std::error_code ec;
         std::filesystem::create_directories(cacheFolder, ec);
-        if (!havePages) pages = source.pages();
         IndexBuildResult built = BuildSearchIndex(
-            path, pages, source.reader, source.fingerprint,
+            path, pagesOnce(), source.reader, source.fingerprint,
             [this](size_t done, size_t total) {
                 IndexLoadPercent = static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
             },

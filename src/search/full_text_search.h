@@ -161,6 +161,13 @@ std::string MatchText(int32_t count);
 
 // The per-user cache folder for indexes of the publication whose library folder is given.
 std::string SearchCacheFolder(const std::string& cacheRoot, const std::string& libraryFolder);
+// Whether index was built from the spine and pages at hand: its fingerprint is the one given,
+// or (only modification times changed, as a checkout or a plain copy leaves them) the bytes of
+// the pages are the ones it was built from. A match by bytes is remembered in confirmedMarker,
+// when one is given, so that the pages of one copy are read once.
+bool IndexBuiltFrom(const FullTextIndex& index, const std::string& fingerprint,
+                    const std::function<const std::vector<IndexPage>&()>& pages,
+                    const std::string& confirmedMarker);
 // A fingerprint of a file's content (hex), "" when it does not exist.
 std::string FileFingerprint(const std::string& path);
 

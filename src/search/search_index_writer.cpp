@@ -94,6 +94,23 @@ std::string IndexFingerprint(const std::string& spineFilePath,
     return Hex(spine.h) + "-" + Hex(files.h);
 }
 
+std::string IndexContentFingerprint(const std::string& fingerprint,
+                                    const std::vector<IndexPage>& pages) {
+    Fnv1a files;
+    for (const IndexPage& page : pages) {
+        files.Add(page.address);
+        files.Add(std::string_view("\0", 1));
+        if (FileExists(page.pagePath)) {
+            const std::string bytes = ffgetFileAsString(page.pagePath);
+            files.Add(static_cast<int64_t>(bytes.size()));
+            files.Add(bytes);
+        } else {
+            files.Add(int64_t{-1});
+        }
+    }
+    return fingerprint.substr(0, fingerprint.find('-')) + "-" + Hex(files.h);
+}
+
 void RecoverSearchIndex(const std::string& databasePath) {
     const std::string aside = AsidePath(databasePath);
     std::error_code ec;
@@ -153,6 +170,8 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         }
         db.set_metadata(kIndexFormatKey, kIndexFormat);
         db.set_metadata(kIndexFingerprintKey, fingerprint);
+        if (!fingerprint.empty())
+            db.set_metadata(kIndexContentKey, IndexContentFingerprint(fingerprint, pages));
         db.set_metadata(kIndexTermCountKey, std::to_string(sequences.DistinctWords()));
         db.commit();
         db.close();

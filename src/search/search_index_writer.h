@@ -37,6 +37,11 @@ std::string SearchIndexPath(const std::string& folder, const std::string& indexN
 // What decides that an index is out of date: the content of the spine file and, for each page,
 // its address, the size and the modification time of its file.
 std::string IndexFingerprint(const std::string& spineFilePath, const std::vector<IndexPage>& pages);
+// What still shows an index to be current when its fingerprint no longer does because only
+// modification times changed (a checkout, or a copy that did not keep them): the spine part of
+// the fingerprint and, for each page, its address and the bytes of its file.
+std::string IndexContentFingerprint(const std::string& fingerprint,
+                                    const std::vector<IndexPage>& pages);
 
 // Builds the database in a new folder beside databasePath (databasePath + ".new") and puts it in
 // place when done: the old index is renamed aside (databasePath + ".old"), the new one renamed
@@ -60,6 +65,7 @@ std::string ReadPlainPage(const IndexPage& page);
 
 // Metadata keys of the database.
 inline constexpr const char* kIndexFingerprintKey = "folia.fingerprint";
+inline constexpr const char* kIndexContentKey = "folia.content";
 inline constexpr const char* kIndexTermCountKey = "folia.termcount";
 inline constexpr const char* kIndexFormatKey = "folia.format";
 inline constexpr const char* kIndexFormat = "2";

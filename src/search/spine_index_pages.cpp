@@ -129,12 +129,6 @@ IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
     return source;
 }
 
-std::string SpineIndexFingerprint(const std::string& spineFilePath,
-                                  const std::string& libraryFolder) {
-    return IndexFingerprint(spineFilePath,
-                            IndexSourceForSpineFile(spineFilePath, libraryFolder).pages());
-}
-
 void InitFullTextSearch(const ezSpine& spine, FullTextSearch& search) {
     if (search.SearchInitialised || spine.FileName().empty()) return;
     LoadStopList();

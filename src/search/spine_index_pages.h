@@ -32,10 +32,6 @@ ezLeafPtr FindResultLeaf(const ezSpine& spine, const std::string& reference);
 // file that is read and removed at once. Throws folia::Error naming the page.
 std::string ReadIndexPage(const IndexPage& page);
 
-// IndexFingerprint of a spine file and the pages of its leaves.
-std::string SpineIndexFingerprint(const std::string& spineFilePath,
-                                  const std::string& libraryFolder);
-
 // What the search component needs to build the index of a spine file itself.
 IndexSource IndexSourceForSpineFile(const std::string& spineFilePath,
                                     const std::string& libraryFolder);

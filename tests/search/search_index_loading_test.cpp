@@ -117,6 +117,26 @@ TEST_F(SearchIndexLoadingTest, ChangedPagesMakeAnIndexOutOfDate) {
     EXPECT_EQ(hits, 0u);
 }
 
+TEST_F(SearchIndexLoadingTest, NewTimesOnTheSameBytesKeepTheIndex) {
+    // A checkout or a plain copy gives every file a new modification time.
+    Ship();
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(library_ + "/pages"))
+        fs::last_write_time(entry.path(), later);
+    EXPECT_EQ(Load(), shipped_);
+    EXPECT_FALSE(FolderExists(SearchIndexPath(cache_, "demo")));
+    // The pages were read once: the finding is remembered for this copy.
+    EXPECT_TRUE(FileExists(cache_ + "/demo.shipped-current"));
+    EXPECT_EQ(Load(), shipped_);
+
+    // Other bytes of the same size are a change.
+    const std::string page = library_ + "/pages/p5.htm";
+    WriteFileAtomically(page, ReplaceAll(ffgetFileAsString(page), "Nothing", "Walrus "));
+    size_t hits = 0;
+    EXPECT_EQ(Load("walrus", &hits), SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(hits, 1u);
+}
+
 TEST_F(SearchIndexLoadingTest, AKilledSwapLeavesAnIndexTheNextRunFinds) {
     Ship();
     // Killed after the old index was set aside, before the new one was renamed in.
