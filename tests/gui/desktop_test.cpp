@@ -4,8 +4,11 @@
 // layout for a publication without frame set and layout set files.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -226,6 +229,68 @@ class DesktopTest : public QObject {
         desktop()->SetDarkPages(false);
         QTRY_COMPARE(background(), QStringLiteral("none"));
         Close();
+    }
+
+    void printingShowsThePageAsPublishedWhileTheScreenStaysDark() {
+        folia::ReaderSettings::Instance().Set("Reader", "Resume", "false");
+        Open(pub_, "/intro.htm");
+        desktop()->SetDarkPages(true);
+        QTRY_VERIFY(Evaluate(pane(), "getComputedStyle(document.documentElement).filter")
+                        .contains(QStringLiteral("invert")));
+        // What printing and the print preview draw, printed to a PDF file.
+        const QString pdf = QDir::temp().filePath(QStringLiteral("folia-dark-print.pdf"));
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        pane()->PrintPage(&printer);
+        QPdfDocument document;
+        QCOMPARE(document.load(pdf), QPdfDocument::Error::None);
+        QImage page = document.render(0, QSize(200, 280));
+        QVERIFY(!page.isNull());
+        // The paper and the heading's text: light paper, dark text, as the page is published.
+        QVERIFY(page.pixelColor(4, 4).lightness() > 240);
+        int darkest = 255;
+        for (int y = 0; y < page.height() / 3; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                darkest = std::min(darkest, page.pixelColor(x, y).lightness());
+            }
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+        // The screen stays dark.
+        QVERIFY(Evaluate(pane(), "getComputedStyle(document.documentElement).filter")
+                    .contains(QStringLiteral("invert")));
+        desktop()->SetDarkPages(false);
+        QFile::remove(pdf);
+        Close();
+    }
+
+    void statusBarNamesOtherPagesByTitleOrFileName() {
+        QCOMPARE(folia::ui::ShownPageTitle(QStringLiteral(" Results "),
+                                           QUrl(QStringLiteral("ezpage:/t/full_result_1.htm"))),
+                 QStringLiteral("Results"));
+        QCOMPARE(folia::ui::ShownPageTitle(QStringLiteral("ezpage:/t/full_result_1.htm"),
+                                           QUrl(QStringLiteral("ezpage:/t/full_result_1.htm"))),
+                 QStringLiteral("full_result_1.htm"));
+        QCOMPARE(folia::ui::ShownPageTitle(QString(), QUrl(QStringLiteral("ezpage:/a/b%20c.htm"))),
+                 QStringLiteral("b c.htm"));
+        const QString library = QFileInfo(pub_).absolutePath() + "/library/";
+        QFile untitled(library + "untitled.htm");
+        QVERIFY(untitled.open(QIODevice::WriteOnly));
+        untitled.write("<!DOCTYPE html><html><body><p>No title here.</p></body></html>");
+        untitled.close();
+        Open(pub_, "/intro.htm");
+        QLabel* place = desktop()->PositionLabel();
+        // Pages of the library outside the spine, one without a title.
+        Evaluate(pane(), "location.href='untitled.htm'");
+        QVERIFY(WaitForPage(pane(), "/untitled.htm"));
+        QTRY_COMPARE(place->text(), QStringLiteral("untitled.htm"));
+        Evaluate(pane(), "location.href='plain.htm'");
+        QVERIFY(WaitForPage(pane(), "/plain.htm"));
+        QTRY_COMPARE(place->text(), QStringLiteral("Plain"));
+        Close();
+        QFile::remove(library + "untitled.htm");
+        folia::ReaderSettings::Instance().Set("Reader", "Resume", "true");
     }
 
     void withoutFrameAndLayoutFilesTheReadersOwnLayoutIsUsed() {
