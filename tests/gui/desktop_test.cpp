@@ -22,6 +22,7 @@
 #include "support/reader_settings.h"
 #include "support/user_folders.h"
 #include "ui/client_start.h"
+#include "ui/desktop/desktop_color_scheme.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
@@ -291,6 +292,49 @@ class DesktopTest : public QObject {
         Close();
         QFile::remove(library + "untitled.htm");
         folia::ReaderSettings::Instance().Set("Reader", "Resume", "true");
+    }
+
+    void windowControlsFollowTheColourScheme() {
+        Open(demo_, "/welcome.htm");
+        const QPalette platform = QApplication::palette();
+        const QString platformStyle = QApplication::style()->name();
+        folia::ui::DesktopColorScheme& scheme = folia::ui::ApplicationColorScheme();
+        auto use = [&scheme](const char* choice) {
+            folia::ReaderSettings::Instance().Set("Reader", "ColorScheme", choice);
+            scheme.Refresh();
+            QCoreApplication::processEvents();
+        };
+        use("dark");
+        QCOMPARE(scheme.Current(), folia::ColorScheme::Dark);
+        QVERIFY(folia::ui::DarkColorSchemeApplied());
+        // The window, its menus, tree, status bar and toolbar: dark ground, light text.
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{window(), desktop()->ViewMenu(), window()->tvSpine(),
+                                             window()->statusBar(), window()->Toolbar()}) {
+            const QPalette p = widget->palette();
+            QVERIFY2(p.color(QPalette::Window).lightness() < 80, widget->metaObject()->className());
+            QVERIFY(p.color(QPalette::WindowText).lightness() > 200);
+            QVERIFY(p.color(QPalette::Base).lightness() < 80);
+            QVERIFY(p.color(QPalette::Text).lightness() > 200);
+        }
+        const QPalette dark = QApplication::palette();
+        // Links and disabled text stay readable on the dark ground.
+        QVERIFY(dark.color(QPalette::Link).lightness() > 150);
+        const int disabled = dark.color(QPalette::Disabled, QPalette::Text).lightness();
+        QVERIFY(disabled > dark.color(QPalette::Window).lightness() + 50);
+        QVERIFY(disabled < dark.color(QPalette::Active, QPalette::Text).lightness() - 50);
+        folia::gui::SaveScreenshot(window(), "desktop_dark_controls");
+
+        use("light");
+        QCOMPARE(scheme.Current(), folia::ColorScheme::Light);
+        QCOMPARE(QApplication::style()->name(), platformStyle);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), platform.color(QPalette::Window));
+        QCOMPARE(window()->palette().color(QPalette::WindowText),
+                 platform.color(QPalette::WindowText));
+        // The publisher's toolbar colour is back.
+        QVERIFY(window()->Toolbar()->palette().isBrushSet(QPalette::Active, QPalette::Window));
+        folia::ReaderSettings::Instance().Set("Reader", "ColorScheme", "");
+        Close();
     }
 
     void withoutFrameAndLayoutFilesTheReadersOwnLayoutIsUsed() {
