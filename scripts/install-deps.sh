@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
-  libqt6opengl6-dev libgl-dev qt6-tools-dev
+  libqt6opengl6-dev libgl-dev qt6-tools-dev qt6-pdf-dev
   libxml2-dev libxslt1-dev
   libsqlite3-dev sqlite3 libicu-dev
   mdbtools mdbtools-dev libglib2.0-dev

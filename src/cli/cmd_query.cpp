@@ -3,12 +3,15 @@
 // Submits a database search page headless (form values by element id), renders the results page
 // and prints the path of the generated page, or the number of records with --count.
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 
 #include "cli/cli_registry.h"
+#include "cli/progress_bar.h"
+#include "dbpages/ez_db_connection.h"
 #include "dbpages/ez_html_document.h"
 #include "dbpages/ez_result_paging.h"
 #include "dbpages/ez_result_pane.h"
@@ -52,6 +55,33 @@ class ArgumentPane : public ezResultPane {
   private:
     std::map<std::string, std::string> values_;
     std::map<std::string, bool> listed_;
+};
+
+// Database work drawn on the progress bar while it runs: the records counted (or the time
+// taken) while SQL runs, then the records of the page read.
+class QueryProgress {
+  public:
+    explicit QueryProgress(ProgressBar& bar) {
+        if (!bar.Enabled()) return;
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point shown{};
+        SetDatabaseProgressCallback([&bar, start, shown](const DatabaseProgress& p) mutable {
+            if (p.total > 0) {
+                bar.Update("Reading records", static_cast<size_t>(p.fetched),
+                           static_cast<size_t>(p.total));
+                if (p.fetched >= p.total) bar.Finish();
+                return;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown < std::chrono::milliseconds(100)) return;
+            shown = now;
+            bar.UpdateUnknown(p.records >= 0 ? "Counting records" : "Running the query", p.records,
+                              std::chrono::duration<double>(now - start).count());
+        });
+    }
+    ~QueryProgress() { SetDatabaseProgressCallback({}); }
+    QueryProgress(const QueryProgress&) = delete;
+    QueryProgress& operator=(const QueryProgress&) = delete;
 };
 
 // The results page definition named by the search page's form ("...ezsubmitform?NAME"), or by
@@ -109,7 +139,8 @@ int RunQuery(const std::string& projectFile, std::string searchPage,
     outFolder = std::filesystem::absolute(outFolder).lexically_normal().string();
 
     ArgumentPane pane(values, *def);
-    ConsoleUserInterface ui;
+    ProgressBarUserInterface ui;
+    QueryProgress progress(ui.Bar());
     ezResultPaging paging(pane, ui, project.LibraryFolder, outFolder, project.ConfigFolder);
     paging.SetCurrentPageDef(def);
     const std::string target = resultsPage.empty() ? SubmitTarget(*def) : resultsPage;

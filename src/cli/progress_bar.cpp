@@ -7,7 +7,8 @@
 namespace folia::cli {
 
 ProgressBar::ProgressBar(std::FILE* stream)
-    : stream_(stream), enabled_(isatty(STDOUT_FILENO) == 1 && isatty(fileno(stream)) == 1) {}
+    : stream_(stream),
+      enabled_(ShouldDraw(isatty(STDOUT_FILENO) == 1, isatty(fileno(stream)) == 1)) {}
 
 std::string ProgressBar::Format(const std::string& label, size_t done, size_t total, size_t width) {
     done = std::min(done, total);
@@ -17,6 +18,26 @@ std::string ProgressBar::Format(const std::string& label, size_t done, size_t to
                        "] " + std::to_string(percent) + "% " + std::to_string(done) + "/" +
                        std::to_string(total);
     return line;
+}
+
+std::string ProgressBar::FormatUnknown(const std::string& label, long records, double seconds,
+                                       size_t tick, size_t width) {
+    // A block of three moves from one end to the other and back.
+    constexpr size_t kBlock = 3;
+    const size_t span = width - kBlock;
+    const size_t step = tick % (2 * span);
+    const size_t at = step <= span ? step : 2 * span - step;
+    std::string line = label + " [" + std::string(at, ' ') + std::string(kBlock, '=') +
+                       std::string(span - at, ' ') + "]";
+    if (records >= 0) line += " " + std::to_string(records) + " records";
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, " %.1f s", seconds);
+    return line + elapsed;
+}
+
+void ProgressBar::UpdateUnknown(const std::string& label, long records, double seconds) {
+    if (!enabled_) return;
+    Draw(FormatUnknown(label, records, seconds, tick_++));
 }
 
 void ProgressBar::Update(const std::string& label, size_t done, size_t total) {

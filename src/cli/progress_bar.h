@@ -26,12 +26,23 @@ class ProgressBar {
     void Update(const std::string& label, size_t done, size_t total);
     // Shows label and a fraction (0 to 1) of the work as a bar and a percentage.
     void UpdateFraction(const std::string& label, double fraction);
+    // Shows label for work of unknown size: a block that moves along the bar at each redraw,
+    // the records counted so far (when records >= 0) and the seconds elapsed.
+    void UpdateUnknown(const std::string& label, long records, double seconds);
     // Clears the bar's line.
     void Finish();
+
+    // Whether a bar is drawn: only when standard output and the bar's stream are terminals.
+    static bool ShouldDraw(bool outputIsTerminal, bool streamIsTerminal) {
+        return outputIsTerminal && streamIsTerminal;
+    }
 
     // The line drawn for label and done of total, without control characters.
     static std::string Format(const std::string& label, size_t done, size_t total,
                               size_t width = 30);
+    // The line drawn by UpdateUnknown at its tick-th redraw.
+    static std::string FormatUnknown(const std::string& label, long records, double seconds,
+                                     size_t tick, size_t width = 30);
 
   private:
     void Draw(std::string line);
@@ -39,6 +50,7 @@ class ProgressBar {
     std::FILE* stream_;
     bool enabled_;
     bool open_ = false;
+    size_t tick_ = 0;
     std::string last_;
 };
 
@@ -51,6 +63,7 @@ class ProgressBarUserInterface : public ConsoleUserInterface {
         bar_.UpdateFraction(text.empty() ? label_ : label_ + " " + text, fraction);
     }
     void HideProgress() override { bar_.Finish(); }
+    ProgressBar& Bar() { return bar_; }
 
   private:
     ProgressBar bar_;

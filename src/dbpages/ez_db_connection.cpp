@@ -24,6 +24,11 @@ constexpr int kProgressSteps = 10000;
 std::atomic<bool> gCancel{false};
 std::atomic<long long> gTimeLimitMs{-1};  // -1: the reader setting
 
+DatabaseProgressCallback& ProgressCallback() {
+    static DatabaseProgressCallback callback;
+    return callback;
+}
+
 std::string FileHeader(const std::string& path, size_t bytes) {
     std::ifstream in(path, std::ios::binary);
     std::string header(bytes, '\0');
@@ -45,6 +50,16 @@ std::chrono::milliseconds DatabaseTimeLimit() {
 
 void SetDatabaseTimeLimit(std::chrono::milliseconds limit) {
     gTimeLimitMs = limit.count() < 0 ? -1 : limit.count();
+}
+
+void SetDatabaseProgressCallback(DatabaseProgressCallback callback) {
+    ProgressCallback() = std::move(callback);
+}
+
+void ReportFetchedRecords(long fetched, long total) {
+    if (const DatabaseProgressCallback& report = ProgressCallback()) {
+        report({0, -1, fetched, total});
+    }
 }
 
 void CancelDatabaseWork() {
@@ -99,6 +114,10 @@ int ezDbConnection::Progress(void* self) {
         c->stop_ = Stop::Time;
         return 1;
     }
+    c->steps_ += kProgressSteps;
+    if (const DatabaseProgressCallback& report = ProgressCallback()) {
+        report({c->steps_, c->recordCounter_ ? *c->recordCounter_ : -1, 0, 0});
+    }
     return 0;
 }
 
@@ -106,6 +125,7 @@ void ezDbConnection::BeginWork() {
     limit_ = DatabaseTimeLimit();
     deadline_ = std::chrono::steady_clock::now() + limit_;
     stop_ = Stop::None;
+    steps_ = 0;
 }
 
 std::string ezDbConnection::StopReason() const {

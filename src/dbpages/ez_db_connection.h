@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ void SetDatabaseTimeLimit(std::chrono::milliseconds limit);
 void CancelDatabaseWork();
 void ResetDatabaseCancel();
 
+// What database work tells while a statement runs: how far SQLite has got, and while the records
+// of a query are counted, how many have been found so far.
+struct DatabaseProgress {
+    // SQLite virtual machine steps since the piece of work began.
+    long long steps = 0;
+    // Records counted so far while a query's records are counted; -1 at other times.
+    long records = -1;
+    // While the records of a page are read: how many of how many (total 0 at other times).
+    long fetched = 0;
+    long total = 0;
+};
+using DatabaseProgressCallback = std::function<void(const DatabaseProgress&)>;
+// Called by the progress handler that also enforces the time limit and the cancel flag (every
+// few thousand steps), on the thread that runs the work. Set it before the work starts; an
+// empty callback stops the reports.
+void SetDatabaseProgressCallback(DatabaseProgressCallback callback);
+// Reports that fetched of the total records of a page have been read.
+void ReportFetchedRecords(long fetched, long total);
+
 class ezDbConnection {
   public:
     ~ezDbConnection();
@@ -60,6 +80,8 @@ class ezDbConnection {
     std::string StopReason() const;
     // The error text for a failed statement on the table: the stop reason or SQLite's message.
     std::string FailureText(const std::string& table) const;
+    // While counter is set, progress reports give the records it has counted.
+    void SetRecordCounter(const long* counter) { recordCounter_ = counter; }
     // The file the connection reads (the cached copy for a Jet file).
     const std::string& Path() const { return path_; }
     // The file the connection string names.
@@ -71,6 +93,8 @@ class ezDbConnection {
     sqlite3* db_ = nullptr;
     std::chrono::steady_clock::time_point deadline_{};
     std::chrono::milliseconds limit_{0};
+    long long steps_ = 0;
+    const long* recordCounter_ = nullptr;
     enum class Stop { None, Time, Cancel } stop_ = Stop::None;
     std::string path_;
     std::string sourcePath_;

@@ -263,6 +263,12 @@ void ezRecordset::CollectIds(Window& w) {
                                  table + Where(w))};
         sqlite3_bind_pointer(g.stmt, 1, &sink, kRowIdSinkType, nullptr);
         BindAll(g.stmt, w, 2);
+        // Progress reports give the records counted while the statement runs.
+        struct Counting {
+            ezDbConnection& connection;
+            ~Counting() { connection.SetRecordCounter(nullptr); }
+        } counting{*connection_};
+        connection_->SetRecordCounter(&sink.count);
         if (sqlite3_step(g.stmt) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
     }
     w.count = sink.count;

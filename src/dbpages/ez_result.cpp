@@ -209,7 +209,9 @@ std::string ezResult::GetOutput(long lResultsPerPage, long lFirstResult,
         // The containers follow one another in the repeat element, so each search starts at the
         // previous one.
         xmlNodePtr from = repeat->children;
+        const long records = last - first + 1;
         for (long i = first; !rs.EndOfFile() && rs.AbsolutePosition() <= last; ++i) {
+            ReportFetchedRecords(i - first, records);
             const std::string id = std::to_string(i) + "set";
             xmlNodePtr container = nullptr;
             for (xmlNodePtr t = from; t && !container; t = t->next) {
@@ -222,6 +224,7 @@ std::string ezResult::GetOutput(long lResultsPerPage, long lFirstResult,
             for (const auto& cell : def.ResultCells) FillCell(doc, container, *cell, pagePath);
             rs.MoveNext();
         }
+        ReportFetchedRecords(records, records);
     }
 
     // Addresses are URLs: the folder's path is written escaped, so a "#", "&" or "'" in a folder

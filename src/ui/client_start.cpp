@@ -17,6 +17,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/reader_settings.h"
+#include "ui/desktop/desktop_color_scheme.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/frm_ez_splash.h"
@@ -34,6 +35,7 @@ ClientStart::~ClientStart() {
 
 int ClientStart::Run(const std::string& commandLine) {
     InitDebugLog(folders_.state);
+    ApplicationColorScheme();
     if (ReaderSettings::Instance().Get("ie", "ignorecheck", "false") == "true") {
         ui_.ShowMessage(kIgnoreCheckMessage, kApplicationTitle, MessageButtons::Ok,
                         MessageIcon::None);

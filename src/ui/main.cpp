@@ -7,6 +7,7 @@
 
 #include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
+#include "support/color_scheme.h"
 #include "ui/client_start.h"
 #include "ui/page_scheme_handler.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
             "  --version    show the reader's version\n"
             "  --course-language=LANG  english, french or spanish: the language of a course\n"
             "               (otherwise [Course] Language in folia.ini, else the course's folder\n"
-            "               name: lrn English, frq French, any other Spanish)\n\n"
+            "               name: lrn English, frq French, any other Spanish)\n"
+            "  --color-scheme=auto|light|dark  the colours of the window's own controls\n"
+            "               (otherwise [Reader] ColorScheme in folia.ini, else the desktop's)\n\n"
             "FOLIA_HOME=DIR keeps the reader's own files (go-file, user signature, temporary\n"
             "files, debug log) under DIR.\n");
         return 0;
@@ -36,6 +39,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--course-language=", 18) == 0) {
             folia::SetCourseLanguageOption(argv[i] + 18);
+        } else if (std::strncmp(argv[i], "--color-scheme=", 15) == 0) {
+            if (!folia::ParseColorSchemeChoice(argv[i] + 15)) {
+                std::fprintf(stderr, "folia: --color-scheme is auto, light or dark, not \"%s\"\n",
+                             argv[i] + 15);
+                return 2;
+            }
+            folia::SetColorSchemeOption(argv[i] + 15);
         } else {
             argv[kept++] = argv[i];
         }

@@ -10,6 +10,7 @@
 #include "commands/ts_toolbar_plan.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "ui/desktop/desktop_color_scheme.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -39,9 +40,17 @@ class NoLayoutAnimationStyle : public QProxyStyle {
     }
 };
 
-QPixmap Sized(const QPixmap& picture, int pixels) {
-    if (picture.width() == pixels && picture.height() == pixels) return picture;
-    return picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+// The picture at pixels wide and high times ratio, for a screen of that pixel ratio. Pictures
+// are scaled with their transparency, so their edges blend into any bar colour.
+QPixmap Sized(const QImage& picture, int pixels, int ratio) {
+    const int device = pixels * ratio;
+    QImage sized =
+        picture.width() == device && picture.height() == device
+            ? picture
+            : picture.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(sized);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 }  // namespace
@@ -61,6 +70,8 @@ tsCommandBars::tsCommandBars(QMainWindow& window, QToolBar& toolbar, RunKey run,
     style->setParent(&window_);
     toolbar_.setStyle(style);
     if (QWidget* central = window_.centralWidget()) central->setStyle(style);
+    connect(&ApplicationColorScheme(), &DesktopColorScheme::changed, this,
+            [this] { ApplyBarColours(); });
 }
 
 void tsCommandBars::LoadImages(const std::string& folder, const QColor& mask) {
@@ -75,32 +86,51 @@ void tsCommandBars::LoadImages(const std::string& folder, const QColor& mask) {
             continue;
         }
         picture.setMask(picture.createMaskFromColor(mask, Qt::MaskInColor));
-        toolbarImages_.push_back(Sized(picture, kButtonPixels));
-        menuImages_.push_back(Sized(picture, kMenuPixels));
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        toolbarImages_.push_back({Sized(image, kButtonPixels, 1), Sized(image, kButtonPixels, 2)});
+        menuImages_.push_back({Sized(image, kMenuPixels, 1), Sized(image, kMenuPixels, 2)});
         table_.Add(name);
     }
 }
 
+QIcon tsCommandBars::Icon(const std::vector<Sizes>& pictures, int index) const {
+    if (index < 0) return QIcon();
+    QIcon icon;
+    icon.addPixmap(pictures[static_cast<size_t>(index)].normal);
+    icon.addPixmap(pictures[static_cast<size_t>(index)].doubled);
+    return icon;
+}
+
 QIcon tsCommandBars::ButtonIcon(const std::string& imageData) const {
     if (!tsHasImage(imageData) || toolbarImages_.empty()) return QIcon();
-    auto picture = [&](const char* state) {
-        return toolbarImages_[static_cast<size_t>(table_.Lookup(imageData, state))];
-    };
     QIcon icon;
-    icon.addPixmap(picture("ENABLED"), QIcon::Normal);
-    icon.addPixmap(picture("DISABLED"), QIcon::Disabled);
-    icon.addPixmap(picture("HOT"), QIcon::Active);
+    auto add = [&](const char* state, QIcon::Mode mode) {
+        const Sizes& sizes = toolbarImages_[static_cast<size_t>(table_.Lookup(imageData, state))];
+        icon.addPixmap(sizes.normal, mode);
+        icon.addPixmap(sizes.doubled, mode);
+    };
+    add("ENABLED", QIcon::Normal);
+    add("DISABLED", QIcon::Disabled);
+    add("HOT", QIcon::Active);
     return icon;
 }
 
 QIcon tsCommandBars::PlainButtonIcon(const std::string& imageData) const {
-    const int index = tsHasImage(imageData) ? table_.Find(imageData) : -1;
-    return index < 0 ? QIcon() : QIcon(toolbarImages_[static_cast<size_t>(index)]);
+    return Icon(toolbarImages_, tsHasImage(imageData) ? table_.Find(imageData) : -1);
 }
 
 QIcon tsCommandBars::MenuIcon(const std::string& imageData) const {
-    const int index = tsHasImage(imageData) ? table_.Find(tsImageKey(imageData, "ENABLED")) : -1;
-    return index < 0 ? QIcon() : QIcon(menuImages_[static_cast<size_t>(index)]);
+    return Icon(menuImages_,
+                tsHasImage(imageData) ? table_.Find(tsImageKey(imageData, "ENABLED")) : -1);
+}
+
+void tsCommandBars::ApplyBarColours() {
+    if (plain_ || !hostColours_) return;
+    // The publisher's colour or picture is made for dark captions; the dark scheme's bar takes
+    // the window's colours instead.
+    const bool dark = ApplicationColorScheme().Current() == ColorScheme::Dark;
+    toolbar_.setPalette(dark ? QPalette() : hostPalette_);
+    toolbar_.setAutoFillBackground(true);
 }
 
 void tsCommandBars::Clear() {
@@ -149,7 +179,7 @@ void tsCommandBars::BuildRich(const tsMenuSettings& settings, const tsToolbarSta
     tsCommandBarPlan plan = tsPlanCommandBars(settings, state.Hidden, false);
 
     // The toolbar's host colour, or its background picture.
-    QPalette palette = toolbar_.palette();
+    QPalette palette;
     palette.setColor(QPalette::Window,
                      QColor(Component(settings.bkgColorRed), Component(settings.bkgColorGreen),
                             Component(settings.bkgColorBlue)));
@@ -162,8 +192,9 @@ void tsCommandBars::BuildRich(const tsMenuSettings& settings, const tsToolbarSta
             DebugLog("No toolbar background picture " + path);
         }
     }
-    toolbar_.setPalette(palette);
-    toolbar_.setAutoFillBackground(true);
+    hostPalette_ = palette;
+    hostColours_ = true;
+    ApplyBarColours();
     toolbar_.setIconSize(QSize(kButtonPixels, kButtonPixels));
     toolbar_.setToolButtonStyle(settings.ShowButtonText ? Qt::ToolButtonTextUnderIcon
                                                         : Qt::ToolButtonIconOnly);
@@ -186,6 +217,7 @@ void tsCommandBars::BuildRich(const tsMenuSettings& settings, const tsToolbarSta
 
 void tsCommandBars::BuildPlain(const tsMenuSettings& settings, const tsToolbarState& state) {
     tsCommandBarPlan plan = tsPlanCommandBars(settings, state.Hidden, true);
+    hostColours_ = false;
     toolbar_.setPalette(QPalette());
     toolbar_.setAutoFillBackground(false);
     toolbar_.setIconSize(QSize(kButtonPixels, kButtonPixels));

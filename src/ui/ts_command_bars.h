@@ -72,7 +72,7 @@ class tsCommandBars : public QObject {
     std::vector<Button>& Buttons() { return buttons_; }
     const tsToolbarImageTable& Images() const { return table_; }
     const QPixmap& ToolbarImage(int index) const {
-        return toolbarImages_[static_cast<size_t>(index)];
+        return toolbarImages_[static_cast<size_t>(index)].normal;
     }
     QMenu* PlainDropDown() const { return dropDown_; }
     const std::vector<QAction*>& PlainHeaders() const { return headers_; }
@@ -91,8 +91,19 @@ class tsCommandBars : public QObject {
     RunKey run_;
     SettingsSource settings_;
     tsToolbarImageTable table_;
-    std::vector<QPixmap> toolbarImages_;  // index = image index - 1
-    std::vector<QPixmap> menuImages_;
+    // Each picture at the size shown and at twice that for screens of twice the pixel density.
+    struct Sizes {
+        QPixmap normal;
+        QPixmap doubled;
+    };
+    QIcon Icon(const std::vector<Sizes>& pictures, int index) const;
+    // The toolbar in the publisher's colour or picture, or in the window's dark colours.
+    void ApplyBarColours();
+
+    std::vector<Sizes> toolbarImages_;  // index = image index - 1
+    std::vector<Sizes> menuImages_;
+    QPalette hostPalette_;
+    bool hostColours_ = false;
     std::vector<Button> buttons_;
     bool plain_ = false;
     bool built_ = false;

@@ -87,6 +87,9 @@ class WebEnginePane : public QWebEngineView, public Pane {
     long ViewHeight() const override { return height(); }
     void Print() override;
     void PrintPreview() override;
+    // Prints the page on the printer as its publisher made it, on white paper whatever the
+    // screen's page background, and returns once it is printed.
+    void PrintPage(QPrinter* printer);
     bool ExecWB(int command) override;
     void FocusPane() override { setFocus(); }
     void ShowFind() override;

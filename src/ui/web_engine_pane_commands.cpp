@@ -35,21 +35,26 @@ void WebEnginePane::Print() {
     if (dialog.exec() != QDialog::Accepted) return;
     last.printerName = printer.printerName();
     last.outputFile = printer.outputFileName();
+    PrintPage(&printer);
+}
+
+void WebEnginePane::PrintPage(QPrinter* printer) {
+    // The page's background colour shows through on paper too; the page itself covers it on
+    // the screen, which does not change.
+    const QColor screen = page()->backgroundColor();
+    page()->setBackgroundColor(Qt::white);
     QEventLoop loop;
     connect(this, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-    print(&printer);
+    print(printer);
     loop.exec();
+    page()->setBackgroundColor(screen);
 }
 
 void WebEnginePane::PrintPreview() {
     QPrintPreviewDialog preview(this);
     if (pageLayout_.isValid()) preview.printer()->setPageLayout(pageLayout_);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        QEventLoop loop;
-        connect(this, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-        print(printer);
-        loop.exec();
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { PrintPage(printer); });
     preview.exec();
     setFocus();
 }

@@ -122,6 +122,33 @@ TEST(QueryTool, HostileDatabasesStopWithAClearError) {
     }
 }
 
+TEST(QueryTool, LongQueriesDrawAProgressBarOnATerminalOnly) {
+    if (!FileExists("/usr/bin/script")) GTEST_SKIP() << "script is not installed";
+    test::TempDir copy, home;
+    std::filesystem::copy(std::string(FOLIA_SAMPLES) + "/demo", copy.path(),
+                          std::filesystem::copy_options::recursive);
+    // 200,000 more birds, every other one resident.
+    test::MakeSqliteDatabase(copy.path() + "/library/db/ezdb1/birds.sqlite", R"SQL(
+WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000)
+INSERT INTO Birds (ID, CommonName, Resident) SELECT 1000 + x, 'Bird ' || x, x % 2 FROM c;
+)SQL");
+    const std::string command = "FOLIA_HOME='" + home.path() + "' '" + FOLIA_TOOL + "' query '" +
+                                copy / "demo.ezp" + "' db_search.ezc dbResident=on --all --out '" +
+                                copy.path() + "/out'";
+    // script runs the command on a pseudo-terminal.
+    auto terminal = test::RunCommand("script -qec \"" + command + "\" /dev/null");
+    EXPECT_EQ(terminal.exitCode, 0) << terminal.output;
+    EXPECT_NE(terminal.output.find("\rCounting records ["), std::string::npos) << terminal.output;
+    EXPECT_NE(terminal.output.find(" records "), std::string::npos) << terminal.output;
+    EXPECT_NE(terminal.output.find("\rReading records ["), std::string::npos) << terminal.output;
+    EXPECT_NE(terminal.output.find("] 100% 11/11"), std::string::npos) << terminal.output;
+    // Sent to a file, standard output and error stay free of it.
+    auto piped = test::RunCommand(command + " 2>&1");
+    EXPECT_EQ(piped.exitCode, 0) << piped.output;
+    EXPECT_EQ(piped.output.find('\r'), std::string::npos) << piped.output;
+    EXPECT_EQ(piped.output.find("records ["), std::string::npos) << piped.output;
+}
+
 TEST(QueryTool, CheckValidatesDatabasesAndPageBindings) {
     auto ok = Tool("check '" + kDemo + "'");
     EXPECT_EQ(ok.exitCode, 0) << ok.output;

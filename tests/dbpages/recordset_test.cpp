@@ -109,6 +109,30 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
     }
 }
 
+TEST_F(Recordset, CountingALargeTableReportsItsProgress) {
+    std::vector<DatabaseProgress> reports;
+    SetDatabaseProgressCallback([&reports](const DatabaseProgress& p) { reports.push_back(p); });
+    ezRecordset rs(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    SetDatabaseProgressCallback({});
+    ASSERT_EQ(rs.RecordCount(), 30000);
+    ASSERT_FALSE(reports.empty());
+    long counted = 0;
+    long long steps = 0;
+    for (const DatabaseProgress& p : reports) {
+        if (p.records < 0) continue;
+        EXPECT_GE(p.records, counted);
+        EXPECT_LE(p.records, 30000);
+        EXPECT_GT(p.steps, steps);
+        counted = p.records;
+        steps = p.steps;
+    }
+    EXPECT_GT(counted, 0);
+    // Without a callback nothing is reported.
+    reports.clear();
+    ezRecordset again(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
     // An index on the tag makes a scan give the ids in one run per tag value.
     test::MakeSqliteDatabase(path, "CREATE INDEX BigTag ON Big (Tag);");

@@ -4,8 +4,11 @@
 // layout for a publication without frame set and layout set files.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -19,6 +22,7 @@
 #include "support/reader_settings.h"
 #include "support/user_folders.h"
 #include "ui/client_start.h"
+#include "ui/desktop/desktop_color_scheme.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
@@ -225,6 +229,111 @@ class DesktopTest : public QObject {
         QTRY_VERIFY(background().contains(QStringLiteral("invert")));
         desktop()->SetDarkPages(false);
         QTRY_COMPARE(background(), QStringLiteral("none"));
+        Close();
+    }
+
+    void printingShowsThePageAsPublishedWhileTheScreenStaysDark() {
+        folia::ReaderSettings::Instance().Set("Reader", "Resume", "false");
+        Open(pub_, "/intro.htm");
+        desktop()->SetDarkPages(true);
+        QTRY_VERIFY(Evaluate(pane(), "getComputedStyle(document.documentElement).filter")
+                        .contains(QStringLiteral("invert")));
+        // What printing and the print preview draw, printed to a PDF file.
+        const QString pdf = QDir::temp().filePath(QStringLiteral("folia-dark-print.pdf"));
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        pane()->PrintPage(&printer);
+        QPdfDocument document;
+        QCOMPARE(document.load(pdf), QPdfDocument::Error::None);
+        QImage page = document.render(0, QSize(200, 280));
+        QVERIFY(!page.isNull());
+        // The paper and the heading's text: light paper, dark text, as the page is published.
+        QVERIFY(page.pixelColor(4, 4).lightness() > 240);
+        int darkest = 255;
+        for (int y = 0; y < page.height() / 3; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                darkest = std::min(darkest, page.pixelColor(x, y).lightness());
+            }
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+        // The screen stays dark.
+        QVERIFY(Evaluate(pane(), "getComputedStyle(document.documentElement).filter")
+                    .contains(QStringLiteral("invert")));
+        desktop()->SetDarkPages(false);
+        QFile::remove(pdf);
+        Close();
+    }
+
+    void statusBarNamesOtherPagesByTitleOrFileName() {
+        QCOMPARE(folia::ui::ShownPageTitle(QStringLiteral(" Results "),
+                                           QUrl(QStringLiteral("ezpage:/t/full_result_1.htm"))),
+                 QStringLiteral("Results"));
+        QCOMPARE(folia::ui::ShownPageTitle(QStringLiteral("ezpage:/t/full_result_1.htm"),
+                                           QUrl(QStringLiteral("ezpage:/t/full_result_1.htm"))),
+                 QStringLiteral("full_result_1.htm"));
+        QCOMPARE(folia::ui::ShownPageTitle(QString(), QUrl(QStringLiteral("ezpage:/a/b%20c.htm"))),
+                 QStringLiteral("b c.htm"));
+        const QString library = QFileInfo(pub_).absolutePath() + "/library/";
+        QFile untitled(library + "untitled.htm");
+        QVERIFY(untitled.open(QIODevice::WriteOnly));
+        untitled.write("<!DOCTYPE html><html><body><p>No title here.</p></body></html>");
+        untitled.close();
+        Open(pub_, "/intro.htm");
+        QLabel* place = desktop()->PositionLabel();
+        // Pages of the library outside the spine, one without a title.
+        Evaluate(pane(), "location.href='untitled.htm'");
+        QVERIFY(WaitForPage(pane(), "/untitled.htm"));
+        QTRY_COMPARE(place->text(), QStringLiteral("untitled.htm"));
+        Evaluate(pane(), "location.href='plain.htm'");
+        QVERIFY(WaitForPage(pane(), "/plain.htm"));
+        QTRY_COMPARE(place->text(), QStringLiteral("Plain"));
+        Close();
+        QFile::remove(library + "untitled.htm");
+        folia::ReaderSettings::Instance().Set("Reader", "Resume", "true");
+    }
+
+    void windowControlsFollowTheColourScheme() {
+        Open(demo_, "/welcome.htm");
+        const QPalette platform = QApplication::palette();
+        const QString platformStyle = QApplication::style()->name();
+        folia::ui::DesktopColorScheme& scheme = folia::ui::ApplicationColorScheme();
+        auto use = [&scheme](const char* choice) {
+            folia::ReaderSettings::Instance().Set("Reader", "ColorScheme", choice);
+            scheme.Refresh();
+            QCoreApplication::processEvents();
+        };
+        use("dark");
+        QCOMPARE(scheme.Current(), folia::ColorScheme::Dark);
+        QVERIFY(folia::ui::DarkColorSchemeApplied());
+        // The window, its menus, tree, status bar and toolbar: dark ground, light text.
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{window(), desktop()->ViewMenu(), window()->tvSpine(),
+                                             window()->statusBar(), window()->Toolbar()}) {
+            const QPalette p = widget->palette();
+            QVERIFY2(p.color(QPalette::Window).lightness() < 80, widget->metaObject()->className());
+            QVERIFY(p.color(QPalette::WindowText).lightness() > 200);
+            QVERIFY(p.color(QPalette::Base).lightness() < 80);
+            QVERIFY(p.color(QPalette::Text).lightness() > 200);
+        }
+        const QPalette dark = QApplication::palette();
+        // Links and disabled text stay readable on the dark ground.
+        QVERIFY(dark.color(QPalette::Link).lightness() > 150);
+        const int disabled = dark.color(QPalette::Disabled, QPalette::Text).lightness();
+        QVERIFY(disabled > dark.color(QPalette::Window).lightness() + 50);
+        QVERIFY(disabled < dark.color(QPalette::Active, QPalette::Text).lightness() - 50);
+        folia::gui::SaveScreenshot(window(), "desktop_dark_controls");
+
+        use("light");
+        QCOMPARE(scheme.Current(), folia::ColorScheme::Light);
+        QCOMPARE(QApplication::style()->name(), platformStyle);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), platform.color(QPalette::Window));
+        QCOMPARE(window()->palette().color(QPalette::WindowText),
+                 platform.color(QPalette::WindowText));
+        // The publisher's toolbar colour is back.
+        QVERIFY(window()->Toolbar()->palette().isBrushSet(QPalette::Active, QPalette::Window));
+        folia::ReaderSettings::Instance().Set("Reader", "ColorScheme", "");
         Close();
     }
 

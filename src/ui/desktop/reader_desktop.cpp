@@ -32,12 +32,14 @@ namespace {
 constexpr const char* kSettingsSection = "Reader";
 constexpr const char* kDarkScriptName = "folia-dark-pages";
 
-// Dark pages: the page is inverted with its hues kept, and pictures are inverted back.
+// Dark pages: the page is inverted with its hues kept, and pictures are inverted back. Only on
+// the screen: printing and the print preview lay the page out for print, where it stays as the
+// publisher made it, and the screen never shows the light page in between.
 const char* const kDarkOn =
     "(function(){var id='folia-dark-pages';if(document.getElementById(id))return;"
     "var s=document.createElement('style');s.id=id;"
-    "s.textContent='html{filter:invert(1) hue-rotate(180deg);background:#fff}"
-    "img,video,picture,canvas,object,embed{filter:invert(1) hue-rotate(180deg)}';"
+    "s.textContent='@media screen{html{filter:invert(1) hue-rotate(180deg);background:#fff}"
+    "img,video,picture,canvas,object,embed{filter:invert(1) hue-rotate(180deg)}}';"
     "(document.head||document.documentElement).appendChild(s);})()";
 const char* const kDarkOff =
     "(function(){var s=document.getElementById('folia-dark-pages');if(s)s.remove();})()";
@@ -67,6 +69,15 @@ std::string LibraryRelative(const std::string& path) {
 }
 
 }  // namespace
+
+QString ShownPageTitle(const QString& title, const QUrl& address) {
+    // The engine gives the address as the title of a page without one.
+    const bool own = !title.trimmed().isEmpty() && title != address.toString() &&
+                     title != address.toDisplayString() &&
+                     !title.startsWith(address.scheme() + ':');
+    if (own) return title.trimmed();
+    return QFileInfo(address.path()).fileName();
+}
 
 std::string RecentPublicationsFile() {
     return JoinPath(UserFolders::FromEnvironment().config, "recent.txt");
@@ -375,7 +386,7 @@ void ReaderDesktop::UpdatePositionLabel() {
     ezSpine* spine = main->SpineCurrent();
     if (!leaf || !spine) {
         WebEnginePane* pane = window_.wbStandard(main->AssocBrowserControlIndex());
-        position_->setText(pane ? pane->title() : QString());
+        position_->setText(pane ? ShownPageTitle(pane->title(), pane->url()) : QString());
         return;
     }
     lyReadingOrder& order = ReadingOrderCache();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ namespace folia::ui {
 class frmClient;
 class QtUserInterface;
 class WebEnginePane;
+
+// What the status bar names a page that is not a section of the spine by: its own title, else
+// its file name; never the reader's internal address.
+QString ShownPageTitle(const QString& title, const QUrl& address);
 
 // The per-user files of the recent list and of the reading positions.
 std::string RecentPublicationsFile();
