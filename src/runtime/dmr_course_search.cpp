@@ -151,10 +151,18 @@ bool Near(const std::vector<std::vector<size_t>>& members) {
     return false;
 }
 
-std::string Context(const ChapterText& chapter, size_t at) {
+// The context leaves out the title that starts the text (the result shows it already); a match in
+// the title gives the start of the rest.
+std::string Context(const ChapterText& chapter, const std::string& title, size_t at) {
     const std::string& text = chapter.text;
-    size_t start = at > kContextBefore ? at - kContextBefore : 0;
-    if (start > 0) {
+    size_t floor = 0;
+    if (!title.empty() && text.rfind(title, 0) == 0) {
+        floor = title.size();
+        while (floor < text.size() && text[floor] == ' ') ++floor;
+        at = std::max(at, floor);
+    }
+    size_t start = at > floor + kContextBefore ? at - kContextBefore : floor;
+    if (start > floor) {
         size_t blank = text.find(' ', start);
         start = blank != std::string::npos && blank < at ? blank + 1 : at;
     }
@@ -165,7 +173,7 @@ std::string Context(const ChapterText& chapter, size_t at) {
         if (end == std::string::npos) end = text.size();
     }
     std::string context = text.substr(start, end - start);
-    if (start > 0) context = "\xE2\x80\xA6" + context;  // an ellipsis
+    if (start > floor) context = "\xE2\x80\xA6" + context;  // an ellipsis
     if (end < text.size()) context += "\xE2\x80\xA6";
     return context;
 }
@@ -228,7 +236,7 @@ std::vector<dmrCourseHit> SearchCourseChapters(const XmlDocument& course,
         dmrCourseHit hit;
         hit.chapter = Attribute(c, "id");
         hit.title = ChapterTitle(language);
-        hit.context = Context(chapter, chapter.starts[firstMatch]);
+        hit.context = Context(chapter, hit.title, chapter.starts[firstMatch]);
         hit.matches = matches;
         hits.push_back(std::move(hit));
     }

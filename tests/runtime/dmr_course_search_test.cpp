@@ -78,6 +78,8 @@ TEST_F(CourseSearchTest, HitsCarryTitleAndContext) {
     EXPECT_EQ(hits[0].title, "Bienvenue");
     EXPECT_NE(hits[0].context.find("ses oiseaux"), std::string::npos);
     EXPECT_EQ(hits[1].title, "Les oiseaux");
+    // The title is not repeated in the context.
+    EXPECT_EQ(hits[1].context.rfind("Le chevalier gambette", 0), 0u);
     // A long text is cut at words around the match, with an ellipsis where it is cut.
     hits = SearchCourseChapters(course_, "ezEnglish", "shallow");
     ASSERT_EQ(hits.size(), 1u);
