@@ -208,7 +208,23 @@ class CourseTest : public QObject {
                  QStringLiteral("salt pans"));
     }
 
-    void keepsAnAnswerWhenTheWindowClosesOnTheProgressPage() {
+    void keepsAnAnswerWhenTheProgressPageIsLeftOrTheWindowCloses() {
+        window()->RunMenuKey("t10m1");  // Home
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        window()->RunMenuKey("t13m1");
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        // Left by the engine's history, which does not pass the runtime.
+        QVERIFY(ClickElement(pane(), QStringLiteral("col6_1")));
+        QTest::keyClicks(pane()->focusProxy(), QStringLiteral("curlew"));
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('col6_1').value"),
+                        QStringLiteral("curlew")));
+        pane()->back();
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        std::string answers = folia::CourseAnswersFile(folia::UserFolders::FromEnvironment().data,
+                                                       kCourse.toStdString());
+        QTRY_VERIFY(folia::ffgetFileAsString(answers).find("<col6ans>curlew</col6ans>") !=
+                    std::string::npos);
+
         window()->RunMenuKey("t13m1");
         QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
         QVERIFY(ClickElement(pane(), QStringLiteral("col7_3")));
