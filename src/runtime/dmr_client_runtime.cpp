@@ -67,11 +67,7 @@ dmrClientRuntime::dmrClientRuntime(lyBrowserObject& browser, dmrRuntimeHooks hoo
 dmrClientRuntime::~dmrClientRuntime() {
     if (typedAnswers_.empty() || !pages_) return;
     try {
-        pages_->StoreAnswers([this](const std::string& id) -> std::optional<std::string> {
-            auto it = typedAnswers_.find(id);
-            if (it == typedAnswers_.end()) return std::nullopt;
-            return it->second;
-        });
+        pages_->StoreAnswers([this](const std::string& id) { return TypedAnswer(id); });
     } catch (const std::exception& e) {
         DebugLog(std::string("The answers typed last could not be stored: ") + e.what());
     }
@@ -151,6 +147,7 @@ void dmrClientRuntime::RunAction(const std::string& action) {
     if (action == "showchapter") {
         std::string chapter = query_.DMRgetParam("chapter");
         long n = ChapterNumber(chapter);
+        lastPage_.clear();
         prevChapter_ = PreviousChapter(n);
         nextChapter_ = NextChapter(n, kLastChapterShown);
         if (n == kProgressChapter) {
@@ -165,7 +162,8 @@ void dmrClientRuntime::RunAction(const std::string& action) {
         }
         // A chapter opened from the search results marks the terms once it has loaded.
         pendingHighlight_ = UrlDecode(query_.DMRgetParam("highlight"));
-        highlightPage_ = pendingHighlight_.empty() ? std::string() : lastPage_;
+        if (lastPage_.empty()) pendingHighlight_.clear();
+        highlightPage_ = lastPage_;
     } else if (action == "nextchapter") {
         StepToChapter(nextChapter_);
     } else if (action == "prevchapter") {
@@ -247,9 +245,7 @@ void dmrClientRuntime::StorePendingAnswers() {
             if (pane && answersPending_) {
                 if (auto value = pane->ElementProperty(id, "value")) return value;
             }
-            auto it = typedAnswers_.find(id);
-            if (it == typedAnswers_.end()) return std::nullopt;
-            return it->second;
+            return TypedAnswer(id);
         });
         typedAnswers_.clear();
     } catch (const Error& e) {
@@ -257,14 +253,16 @@ void dmrClientRuntime::StorePendingAnswers() {
     }
 }
 
+std::optional<std::string> dmrClientRuntime::TypedAnswer(const std::string& id) const {
+    auto it = typedAnswers_.find(id);
+    if (it == typedAnswers_.end()) return std::nullopt;
+    return it->second;
+}
+
 void dmrClientRuntime::StoreTypedAnswers() {
     if (typedAnswers_.empty() || !pages_) return;
     try {
-        pages_->StoreAnswers([this](const std::string& id) -> std::optional<std::string> {
-            auto it = typedAnswers_.find(id);
-            if (it == typedAnswers_.end()) return std::nullopt;
-            return it->second;
-        });
+        pages_->StoreAnswers([this](const std::string& id) { return TypedAnswer(id); });
         typedAnswers_.clear();
     } catch (const Error& e) {
         Tell(std::string("Your answers could not be stored. ") + e.what());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ class dmrClientRuntime : public lyScriptedRuntime, public SearchListSource {
     void StepToChapter(const std::string& chapterText);
     void ShowPicture(const std::string& url);
     void StorePendingAnswers();
+    std::optional<std::string> TypedAnswer(const std::string& id) const;
     // Searches the course document's chapters in the language, fills the result arrays and
     // shows the results page.
     void SearchCourse(const std::string& criteria);
