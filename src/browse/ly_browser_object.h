@@ -53,6 +53,8 @@ class lyScriptedRuntime {
         (void)keyCode;
         (void)shift;
     }
+    // The window is closing while its page is still shown: work the page holds is kept now.
+    virtual void ProjectClosing() {}
 };
 
 // The work other parts of the reader do for a browser object. Missing entries mean the feature

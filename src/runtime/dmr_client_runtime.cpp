@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "runtime/dmr_course_search.h"
 #include "runtime/dmr_text.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -63,6 +64,15 @@ dmrClientRuntime::dmrClientRuntime(lyBrowserObject& browser, dmrRuntimeHooks hoo
                                    dmrRuntimeOptions options)
     : browser_(browser), hooks_(std::move(hooks)), options_(std::move(options)) {}
 
+dmrClientRuntime::~dmrClientRuntime() {
+    if (typedAnswers_.empty() || !pages_) return;
+    try {
+        pages_->StoreAnswers([this](const std::string& id) { return TypedAnswer(id); });
+    } catch (const std::exception& e) {
+        DebugLog(std::string("The answers typed last could not be stored: ") + e.what());
+    }
+}
+
 std::string dmrClientRuntime::GetProp(const std::string& name) const {
     return name == "lang" ? language_.language : std::string();
 }
@@ -121,7 +131,7 @@ void dmrClientRuntime::DMRnavigate(const std::string& url, bool& cancel) {
     query_.Parse(url);
     DebugLog("Query String:  " + url);
     if (url.find("dmrnav.htm") != std::string::npos) {
-        if (answersPending_) {
+        if (answersPending_ || !typedAnswers_.empty()) {
             StorePendingAnswers();
             answersPending_ = false;
         }
@@ -137,6 +147,7 @@ void dmrClientRuntime::RunAction(const std::string& action) {
     if (action == "showchapter") {
         std::string chapter = query_.DMRgetParam("chapter");
         long n = ChapterNumber(chapter);
+        lastPage_.clear();
         prevChapter_ = PreviousChapter(n);
         nextChapter_ = NextChapter(n, kLastChapterShown);
         if (n == kProgressChapter) {
@@ -149,6 +160,10 @@ void dmrClientRuntime::RunAction(const std::string& action) {
                 Tell(e.what());
             }
         }
+        // A chapter opened from the search results marks the terms once it has loaded.
+        pendingHighlight_ = UrlDecode(query_.DMRgetParam("highlight"));
+        if (lastPage_.empty()) pendingHighlight_.clear();
+        highlightPage_ = lastPage_;
     } else if (action == "nextchapter") {
         StepToChapter(nextChapter_);
     } else if (action == "prevchapter") {
@@ -180,8 +195,11 @@ void dmrClientRuntime::RunAction(const std::string& action) {
         }
     } else if (action == "search") {
         std::string criteria = UrlDecode(query_.DMRgetParam("criteria"));
+        if (TrimBlanks(criteria).empty()) return;
         SetSearchData(criteria, CurrentProject().Name);
-        if (hooks_.fullTextSearch && !TrimBlanks(criteria).empty()) hooks_.fullTextSearch(criteria);
+        // A course without a usable full-text index is searched through its own document.
+        if (hooks_.fullTextSearch && hooks_.fullTextSearch(criteria)) return;
+        SearchCourse(criteria);
     }
 }
 
@@ -220,12 +238,102 @@ void dmrClientRuntime::ShowPicture(const std::string& url) {
 
 void dmrClientRuntime::StorePendingAnswers() {
     Pane* pane = browser_.WebBrowser();
-    if (!pane) return;
+    if (!pages_) return;
+    // The page's fields when it is still shown; what was typed into them otherwise.
     try {
-        pages_->StoreAnswers(
-            [pane](const std::string& id) { return pane->ElementProperty(id, "value"); });
+        pages_->StoreAnswers([this, pane](const std::string& id) -> std::optional<std::string> {
+            if (pane && answersPending_) {
+                if (auto value = pane->ElementProperty(id, "value")) return value;
+            }
+            return TypedAnswer(id);
+        });
+        typedAnswers_.clear();
     } catch (const Error& e) {
         Tell(std::string("Your answers could not be stored. ") + e.what());
+    }
+}
+
+std::optional<std::string> dmrClientRuntime::TypedAnswer(const std::string& id) const {
+    auto it = typedAnswers_.find(id);
+    if (it == typedAnswers_.end()) return std::nullopt;
+    return it->second;
+}
+
+void dmrClientRuntime::StoreTypedAnswers() {
+    if (typedAnswers_.empty() || !pages_) return;
+    try {
+        pages_->StoreAnswers([this](const std::string& id) { return TypedAnswer(id); });
+        typedAnswers_.clear();
+    } catch (const Error& e) {
+        Tell(std::string("Your answers could not be stored. ") + e.what());
+    }
+}
+
+bool dmrClientRuntime::IsProgressPage(const std::string& address) const {
+    return pages_ && address.substr(0, address.find_first_of("?#")) == pages_->ProgressPagePath();
+}
+
+void dmrClientRuntime::AnswerTyped(const std::string& pageAddress, const std::string& id,
+                                   const std::string& value) {
+    if (!IsProgressPage(pageAddress)) return;
+    bool answerField = false;
+    for (const char* column : {"col4_", "col6_", "col7_"}) {
+        answerField = answerField || (StartsWith(id, column) && id.size() > 5);
+    }
+    if (answerField) typedAnswers_[id] = value;
+}
+
+void dmrClientRuntime::DMRdocumentComplete(const std::string& url) {
+    if (IsProgressPage(url)) {
+        // Also when it is reached again without the runtime (history): its fields are read
+        // before the next action.
+        answersPending_ = true;
+    } else {
+        // The progress page was left some way that did not pass the runtime.
+        StoreTypedAnswers();
+        if (answersPending_ && typedAnswers_.empty()) answersPending_ = false;
+    }
+    if (pendingHighlight_.empty() || url.substr(0, url.find_first_of("?#")) != highlightPage_) {
+        return;
+    }
+    std::string terms = std::move(pendingHighlight_);
+    pendingHighlight_.clear();
+    // The marks wait until the page's own load has been answered.
+    if (Pane* pane = browser_.WebBrowser()) {
+        pane->Defer([this, terms] { HighlightTerms(terms); });
+    } else {
+        HighlightTerms(terms);
+    }
+}
+
+void dmrClientRuntime::ProjectClosing() {
+    if (!answersPending_ && typedAnswers_.empty()) return;
+    Pane* pane = browser_.WebBrowser();
+    // The page is read only while it is the progress page.
+    if (pane && !IsProgressPage(pane->CurrentAddress())) answersPending_ = false;
+    if (answersPending_ || !typedAnswers_.empty()) StorePendingAnswers();
+    answersPending_ = false;
+}
+
+void dmrClientRuntime::SearchCourse(const std::string& criteria) {
+    std::vector<dmrCourseHit> hits =
+        SearchCourseChapters(pages_->Course(), language_.folder, criteria);
+    const std::string marks = EncodeQueryValue(CourseMarkTerms(criteria));
+    std::vector<std::string> text, url, resID;
+    for (const dmrCourseHit& hit : hits) {
+        text.push_back(hit.context.empty() ? hit.title
+                                           : hit.title + " \xE2\x80\x94 " + hit.context);
+        url.push_back("dmrnav.htm?action=showchapter&mode=questions&chapter=" + hit.chapter +
+                      "&highlight=" + marks);
+        resID.push_back(hit.chapter);
+    }
+    DebugLog("Course search for " + criteria + ": " + std::to_string(hits.size()) + " chapter(s)");
+    try {
+        std::string page = pages_->BuildSearchResultsPage(criteria, hits, url);
+        SetResultData(std::move(text), std::move(url), std::move(resID));
+        NavigateTo(page);
+    } catch (const Error& e) {
+        Tell(e.what());
     }
 }
 
@@ -238,6 +346,7 @@ void dmrClientRuntime::NavigateTo(const std::string& path, const std::string& an
         target += "?view=" + std::to_string(++pageViews_);
     }
     if (!anchor.empty()) target += "#" + anchor;
+    lastPage_ = path;
     browser_.NavigatePassingThrough(target);
 }
 
@@ -263,10 +372,19 @@ void dmrClientRuntime::HighlightTerms(const std::string& terms) {
 }
 
 void dmrClientRuntime::SetSearchData(const std::string& criteria, const std::string& publication) {
-    rsCritData_ = {criteria};
-    rsPubData_ = {publication};
-    rsItems_.clear();
-    for (const dmrNumberedTerm& t : HighlightTermList(criteria)) rsItems_.push_back(t.term);
+    for (size_t i = 0; i < rsCritData_.size(); ++i) {
+        if (rsCritData_[i] == criteria && rsPubData_[i] == publication) {
+            rsCritData_.erase(rsCritData_.begin() + static_cast<long>(i));
+            rsPubData_.erase(rsPubData_.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    rsCritData_.push_back(criteria);
+    rsPubData_.push_back(publication);
+    if (rsCritData_.size() > kRecentSearchLimit) {
+        rsCritData_.erase(rsCritData_.begin());
+        rsPubData_.erase(rsPubData_.begin());
+    }
 }
 
 void dmrClientRuntime::SetResultData(std::vector<std::string> text, std::vector<std::string> url,

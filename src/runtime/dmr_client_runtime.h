@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "runtime/dmr_course_pages.h"
 #include "runtime/dmr_language.h"
 #include "runtime/dmr_query.h"
+#include "search/recent_searches.h"
 
 namespace folia {
 
@@ -22,8 +25,9 @@ struct dmrRuntimeHooks {
     std::function<void(const std::string& path)> openFile;
     // Opens a web or e-mail address (already checked) with the desktop's default handler.
     std::function<void(const std::string& address)> openExternal;
-    // Runs a full-text search with these criteria and shows its results.
-    std::function<void(const std::string& criteria)> fullTextSearch;
+    // Runs a full-text search with these criteria and shows its results; false when the
+    // publication has no usable full-text index (the runtime then searches the course itself).
+    std::function<bool(const std::string& criteria)> fullTextSearch;
     // Marks the whole-word occurrences of term in the page body with spans of the class.
     std::function<void(const std::string& term, const std::string& className)> markTerm;
     // DMRFinalSetup: a toolbar button's caption by key, the toolbar's update, the window caption.
@@ -47,15 +51,24 @@ struct dmrRuntimeOptions {
 std::string FindVideoFolder(const std::vector<std::string>& mediaRoots,
                             const std::vector<std::string>& publicationFolders);
 
-class dmrClientRuntime : public lyScriptedRuntime {
+class dmrClientRuntime : public lyScriptedRuntime, public SearchListSource {
   public:
     dmrClientRuntime(lyBrowserObject& browser, dmrRuntimeHooks hooks, dmrRuntimeOptions options);
+    // Answers typed but not yet stored are stored.
+    ~dmrClientRuntime() override;
+    dmrClientRuntime(const dmrClientRuntime&) = delete;
+    dmrClientRuntime& operator=(const dmrClientRuntime&) = delete;
 
     // lyScriptedRuntime
     void dmrStartProject() override;
     bool TakeCancelNext() override { return false; }
     void DMRnavigate(const std::string& url, bool& cancel) override;
-    void DMRdocumentComplete(const std::string& url) override { (void)url; }
+    // A page has loaded: a chapter opened from the search results gets its terms marked, and
+    // answers typed on the progress page are stored once another page is shown.
+    void DMRdocumentComplete(const std::string& url) override;
+    // Stores the answers of the progress page (read from the page while it is shown, else as
+    // typed) before the window goes.
+    void ProjectClosing() override;
     void DMRFinalSetup() override;
     std::string GetProp(const std::string& name) const override;
 
@@ -64,21 +77,34 @@ class dmrClientRuntime : public lyScriptedRuntime {
     // Marks the terms in the shown page (DMRhighlightPen1 for the first term ...).
     void HighlightTerms(const std::string& terms);
 
-    // Result arrays for the pages' scripts: the highest index (-1 when empty) and element i
-    // ("" outside the array).
-    long rs_Length() const { return HighestIndex(rsItems_); }
-    std::string rs_Item(long i) const { return Element(rsItems_, i); }
-    std::string rs_pubdata(long i) const { return Element(rsPubData_, i); }
-    std::string rs_CritData(long i) const { return Element(rsCritData_, i); }
-    long res_length() const { return HighestIndex(resText_); }
-    std::string res_textData(long i) const { return Element(resText_, i); }
-    std::string res_urlData(long i) const { return Element(resUrl_, i); }
+    // Result arrays for the pages' scripts and the window's lists: the highest index (-1 when
+    // empty) and element i ("" outside the array). rs_ are the recent searches, oldest first
+    // (item and criteria: the criteria text; pubdata: the publication searched); res_ are the
+    // results of the last search of the course (text: title and context; url: the runtime
+    // address that shows the chapter with the terms marked; resID: the chapter number).
+    long rs_Length() const override { return HighestIndex(rsCritData_); }
+    std::string rs_Item(long i) const override { return Element(rsCritData_, i); }
+    std::string rs_pubdata(long i) const override { return Element(rsPubData_, i); }
+    std::string rs_CritData(long i) const override { return Element(rsCritData_, i); }
+    long res_length() const override { return HighestIndex(resText_); }
+    std::string res_textData(long i) const override { return Element(resText_, i); }
+    std::string res_urlData(long i) const override { return Element(resUrl_, i); }
     std::string res_resIDData(long i) const { return Element(resResID_, i); }
-    // Fills the search arrays: the criteria, their terms and the publication searched.
+    // Adds a search to the recent searches (an equal one moves to the newest place); at most
+    // kRecentSearchLimit are kept.
     void SetSearchData(const std::string& criteria, const std::string& publication);
     // Fills the result arrays (text, address and result ID of each result).
     void SetResultData(std::vector<std::string> text, std::vector<std::string> url,
                        std::vector<std::string> resID);
+    static constexpr size_t kRecentSearchLimit = 20;
+
+    // An answer field of the progress page changed: pageAddress is the page that holds it, id
+    // the field's id. Only the answer fields of the progress page are kept (until stored).
+    void AnswerTyped(const std::string& pageAddress, const std::string& id,
+                     const std::string& value);
+    // Stores the answers typed since the last store, without reading the page.
+    void StoreTypedAnswers();
+    bool HasTypedAnswers() const { return !typedAnswers_.empty(); }
 
     // State.
     const dmrLanguage& Language() const { return language_; }
@@ -102,6 +128,11 @@ class dmrClientRuntime : public lyScriptedRuntime {
     void StepToChapter(const std::string& chapterText);
     void ShowPicture(const std::string& url);
     void StorePendingAnswers();
+    std::optional<std::string> TypedAnswer(const std::string& id) const;
+    // Searches the course document's chapters in the language, fills the result arrays and
+    // shows the results page.
+    void SearchCourse(const std::string& criteria);
+    bool IsProgressPage(const std::string& address) const;
     // Navigates the pane to a page of the runtime's own; the navigation passes unexamined.
     void NavigateTo(const std::string& path, const std::string& anchor = std::string());
     void Tell(const std::string& message);
@@ -127,7 +158,14 @@ class dmrClientRuntime : public lyScriptedRuntime {
     long pageViews_ = 0;
     dmrQueryTable query_;
     std::unique_ptr<dmrCoursePages> pages_;
-    std::vector<std::string> rsItems_, rsPubData_, rsCritData_;
+    std::vector<std::string> rsPubData_, rsCritData_;
+    // Answer fields typed on the progress page and not stored yet, by id.
+    std::map<std::string, std::string> typedAnswers_;
+    // Terms to mark once the page at highlightPage_ has loaded.
+    std::string pendingHighlight_;
+    std::string highlightPage_;
+    // The page the runtime navigated to last, without its query and anchor.
+    std::string lastPage_;
     std::vector<std::string> resText_, resUrl_, resResID_;
 };
 

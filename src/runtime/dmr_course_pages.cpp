@@ -136,7 +136,42 @@ std::string dmrCoursePages::BuildProgressPage() {
     std::string sheet = FindCaseInsensitive(JoinPath(folders_.dmrRoot, "showprogress.xsl"));
     std::string output =
         TransformWithStyleSheet(sheet, progress.get(), {{"lang", language_.language}}, ui_);
-    return WritePage(JoinPath(folders_.outputFolder, "showprogress.htm"), folders_.dmrRoot, output);
+    return WritePage(ProgressPagePath(), folders_.dmrRoot, output);
+}
+
+std::string dmrCoursePages::ProgressPagePath() const {
+    return JoinPath(folders_.outputFolder, "showprogress.htm");
+}
+
+std::string dmrCoursePages::BuildSearchResultsPage(const std::string& criteria,
+                                                   const std::vector<dmrCourseHit>& hits,
+                                                   const std::vector<std::string>& urls) {
+    const std::string& language = language_.language;
+    std::string heading = SearchResultsTitle(language);
+    std::string body = "<html><head><title>";
+    AppendHtmlEscaped(body, heading);
+    body +=
+        "</title><link rel=\"stylesheet\" href=\"course.css\"></head>\n<body class=\"results\">";
+    body += "<h1 id=\"title\">";
+    AppendHtmlEscaped(body, heading);
+    body += "</h1>\n<p id=\"criteria\">";
+    AppendHtmlEscaped(body, criteria);
+    body += "</p>\n<p id=\"summary\">";
+    AppendHtmlEscaped(
+        body, hits.empty() ? NoResultsText(language) : ChaptersFoundText(language, hits.size()));
+    body += "</p>\n<ol id=\"results\">\n";
+    for (size_t i = 0; i < hits.size() && i < urls.size(); ++i) {
+        // The address comes last in the link: the runtime reads it from the link's markup.
+        body += "<li><a id=\"result" + std::to_string(i + 1) + "\" href=\"";
+        AppendHtmlEscaped(body, urls[i]);
+        body += "\">";
+        AppendHtmlEscaped(body, hits[i].title);
+        body += "</a> <span class=\"context\">";
+        AppendHtmlEscaped(body, hits[i].context);
+        body += "</span></li>\n";
+    }
+    body += "</ol>\n</body></html>\n";
+    return WritePage(JoinPath(folders_.outputFolder, "searchresults.htm"), folders_.dmrRoot, body);
 }
 
 void dmrCoursePages::StoreAnswers(

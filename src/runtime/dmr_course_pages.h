@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "runtime/dmr_course_search.h"
 #include "runtime/dmr_language.h"
 #include "support/xml_document.h"
 
@@ -53,6 +55,14 @@ class dmrCoursePages {
     // page has no such element; the stored answer then stays). Throws folia::Error when the
     // progress file cannot be written.
     void StoreAnswers(const std::function<std::optional<std::string>(const std::string&)>& value);
+    // Builds "searchresults.htm" in the output folder, in the course's language: the criteria,
+    // the number of chapters found ("No Results Found" when none) and one link per chapter
+    // (urls[i] for hits[i]) with its context. Returns the page's path.
+    std::string BuildSearchResultsPage(const std::string& criteria,
+                                       const std::vector<dmrCourseHit>& hits,
+                                       const std::vector<std::string>& urls);
+    // The path of the progress page once built.
+    std::string ProgressPagePath() const;
     // The progress document: the reader's file when it exists, else the publication's.
     XmlDocument LoadProgress() const;
 

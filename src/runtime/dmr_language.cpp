@@ -1,5 +1,6 @@
 #include "runtime/dmr_language.h"
 
+#include "search/full_text_results_page.h"
 #include "support/files.h"
 #include "support/reader_settings.h"
 #include "support/text.h"
@@ -88,6 +89,30 @@ std::vector<std::pair<std::string, std::string>> ToolbarCaptions(const std::stri
                 {"t13m1", "Control"}};
     }
     return {};
+}
+
+std::string SearchResultsTitle(const std::string& language) {
+    if (language == "french") return "R\xC3\xA9sultats de la recherche";
+    if (language == "spanish") return "Resultados de la b\xC3\xBAsqueda";
+    return "Search results";
+}
+
+std::string ChaptersFoundText(const std::string& language, size_t count) {
+    const std::string n = std::to_string(count);
+    const bool one = count == 1;
+    if (language == "french") {
+        return n + (one ? " chapitre trouv\xC3\xA9" : " chapitres trouv\xC3\xA9s");
+    }
+    if (language == "spanish") {
+        return n + (one ? " cap\xC3\xADtulo encontrado" : " cap\xC3\xADtulos encontrados");
+    }
+    return n + (one ? " chapter found" : " chapters found");
+}
+
+std::string NoResultsText(const std::string& language) {
+    if (language == "french") return "Aucun r\xC3\xA9sultat";
+    if (language == "spanish") return "No se encontraron resultados";
+    return kNoResultsFound;
 }
 
 std::string WindowCaption(const std::string& language) {

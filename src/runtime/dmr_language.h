@@ -3,6 +3,7 @@
 // "frq" French, any other name Spanish) unless the reader chose one, and the texts that
 // follow from it.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,12 @@ std::string LoadingText(const std::string& language);
 std::string WaitWord(const std::string& language);
 // The toolbar captions the runtime sets (key, caption); none for English.
 std::vector<std::pair<std::string, std::string>> ToolbarCaptions(const std::string& language);
+// The heading of the course's search results page.
+std::string SearchResultsTitle(const std::string& language);
+// "1 chapter found", "3 chapters found" (and the French and Spanish forms).
+std::string ChaptersFoundText(const std::string& language, size_t count);
+// What the results page says when nothing matches: the reader's "No Results Found" in English.
+std::string NoResultsText(const std::string& language);
 // The main window's caption: "FRQBilan", "SPQBalance", or "" (English keeps its caption).
 std::string WindowCaption(const std::string& language);
 

@@ -31,6 +31,23 @@ std::string dmrQueryTable::DMRgetParam(const std::string& name) const {
     return std::string();
 }
 
+std::string EncodeQueryValue(const std::string& value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 long ChapterNumber(const std::string& text) {
     long n = 0;
     for (char c : TrimBlanks(text)) {

@@ -22,6 +22,10 @@ class dmrQueryTable {
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
+// A value percent-encoded for a query: every byte but letters, digits and "-._~" is written as
+// "%XX", so that UrlDecode gives it back whatever it holds.
+std::string EncodeQueryValue(const std::string& value);
+
 // The chapter number of text as a whole number ("" or text without leading digits gives 0).
 long ChapterNumber(const std::string& text);
 // The chapter before n: "" when n < 2.

@@ -51,7 +51,7 @@ FullTextResultsPage MakeFullTextResultsPage(const std::vector<FullTextResult>& r
         total += r.MatchCount;
         ++pages;
     }
-    page.summary = total == 0 ? "No Results Found"
+    page.summary = total == 0 ? kNoResultsFound
                               : std::to_string(total) + " matches found on " +
                                     std::to_string(pages) + " page(s)<BR><BR>";
     // Generated pages are UTF-8 and say so.

@@ -10,6 +10,9 @@
 
 namespace folia {
 
+// The summary of a search that found nothing.
+inline constexpr const char* kNoResultsFound = "No Results Found";
+
 // Flags of the default browser object that the results page sets.
 struct FullTextNavigationFlags {
     bool bLogNextAsFTS = false;              // record the next page in the history as "FTS"

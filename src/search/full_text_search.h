@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "search/full_text_index.h"
+#include "search/recent_searches.h"
 #include "search/search_index_writer.h"
 
 namespace folia {
@@ -63,10 +64,10 @@ enum IndexLoadStates : int32_t {
     kIndexFailed = -1,
 };
 
-class FullTextSearch {
+class FullTextSearch : public SearchListSource {
   public:
     FullTextSearch() = default;
-    ~FullTextSearch();
+    ~FullTextSearch() override;
     FullTextSearch(const FullTextSearch&) = delete;
     FullTextSearch& operator=(const FullTextSearch&) = delete;
 
@@ -112,14 +113,14 @@ class FullTextSearch {
     std::string SearchMessage;  // empty when the last search ran in full
 
     // Recent searches, oldest first (rs_Length is the highest index, -1 when there are none).
-    long rs_Length() const;
-    std::string rs_Item(long i) const;
-    std::string rs_CritData(long i) const;
-    std::string rs_pubdata(long i) const;
+    long rs_Length() const override;
+    std::string rs_Item(long i) const override;
+    std::string rs_CritData(long i) const override;
+    std::string rs_pubdata(long i) const override;
     // The current results (res_length is the highest index, -1 when there are none).
-    long res_length() const;
-    std::string res_textData(long i) const;
-    std::string res_urlData(long i) const;
+    long res_length() const override;
+    std::string res_textData(long i) const override;
+    std::string res_urlData(long i) const override;
     std::string res_resIDData(long i) const;
 
     // Forgets everything (a new project, tests).

@@ -1,10 +1,8 @@
 #include "search/recent_searches.h"
 
-#include "search/full_text_search.h"
-
 namespace folia {
 
-std::vector<std::string> ResultListEntries(const FullTextSearch& search, ResultListMode mode) {
+std::vector<std::string> ResultListEntries(const SearchListSource& search, ResultListMode mode) {
     std::vector<std::string> entries;
     if (mode == ResultListMode::RecentSearches) {
         for (long i = search.rs_Length(); i >= 0; --i) entries.push_back(search.rs_Item(i));
@@ -14,7 +12,7 @@ std::vector<std::string> ResultListEntries(const FullTextSearch& search, ResultL
     return entries;
 }
 
-ResultListChoice ResultListChoose(const FullTextSearch& search, ResultListMode mode, long k) {
+ResultListChoice ResultListChoose(const SearchListSource& search, ResultListMode mode, long k) {
     ResultListChoice choice;
     if (mode == ResultListMode::RecentSearches) {
         const long n = search.rs_Length() - k;

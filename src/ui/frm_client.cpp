@@ -236,6 +236,10 @@ void frmClient::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // A course keeps the answers typed on its progress page, read while the page is still there.
+    if (lyBrowserObject* main = DefaultBrowserObject(); main && main->Runtime()) {
+        main->Runtime()->ProjectClosing();
+    }
     // An open note is written into the user signature before it is saved.
     if (annotations_) annotations_->Close();
     desktop_->Closing();

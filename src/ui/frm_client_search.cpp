@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "search/full_text_result_navigation.h"
+#include "search/full_text_results_page.h"
 #include "search/full_text_search.h"
 #include "search/spine_index_pages.h"
 #include "spine/ez_spine.h"
@@ -96,7 +97,7 @@ void frmClient::RunFullTextSearch(const std::string& criteria, const std::string
     if (search.LastSearchOutcome == SearchOutcome::Refused) return;
     // A search that finds nothing leaves the page as it is and says so.
     if (!search.FullTextResultsAvailable) {
-        ui_.ShowMessage("No Results Found", kApplicationTitle, MessageButtons::Ok,
+        ui_.ShowMessage(kNoResultsFound, kApplicationTitle, MessageButtons::Ok,
                         MessageIcon::Information);
         return;
     }

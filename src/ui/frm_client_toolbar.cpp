@@ -84,10 +84,12 @@ void frmClient::EnableDisableButtons() {
     }
     lyBrowserObject* main = DefaultBrowserObject();
     WindowStateSources sources(main);
-    // The quick search follows the state of the standard search.
+    // The quick search follows the state of the standard search; a course searches itself.
     if (quickSearch_) {
         const std::string state =
-            actionStates_->GetBuiltInActionState("SHOW_SearchFullTextStandard", sources);
+            main && main->Runtime()
+                ? std::string(kActionEnabled)
+                : actionStates_->GetBuiltInActionState("SHOW_SearchFullTextStandard", sources);
         quickSearch_->setVisible(state != kActionNotVisible);
         quickSearch_->setEnabled(state == kActionEnabled);
     }

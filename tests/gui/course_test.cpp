@@ -1,9 +1,12 @@
 // The sample course in the reader window: it opens in English by its folder name, moves through
 // chapters by the pages' dmrnav links and by the toolbar, keeps an answer typed on the progress
-// page across a restart, marks terms from a page script, and follows its language.
+// page across a restart (also when the window closes on that page), marks terms from a page
+// script, searches itself, and follows its language.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "browse/ly_browser_object.h"
@@ -16,6 +19,8 @@
 #include "support/user_folders.h"
 #include "ui/client_start.h"
 #include "ui/page_scheme_handler.h"
+#include "ui/search/frm_result_list.h"
+#include "ui/search/quick_search_bar.h"
 #include "ui/ts_command_bars.h"
 
 using folia::gui::ClickElement;
@@ -118,13 +123,59 @@ class CourseTest : public QObject {
         QVERIFY(ClickElement(pane(), QStringLiteral("exlink")));
         QTRY_COMPARE(urls_->opened.size(), 1);
         QCOMPARE(urls_->opened[0], QUrl(QStringLiteral("https://example.org/marsh")));
-        // The search action reaches the window's full-text search, which a course has no index
-        // for.
+        // Without a full-text index the search action searches the course itself.
         messages_->messages.clear();
         QVERIFY(ClickElement(pane(), QStringLiteral("search")));
-        QTRY_COMPARE(messages_->messages.size(), 1);
-        QVERIFY(messages_->messages[0].contains(QStringLiteral("no full-text index")));
-        QVERIFY(messages_->messages[0].contains(QStringLiteral("\"tide\"")));
+        QVERIFY(WaitForTitle(QStringLiteral("Search results")));
+        QVERIFY(messages_->messages.isEmpty());
+        window()->RunMenuKey("t10m1");  // Home
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+    }
+
+    void quickSearchFindsChaptersAndMarksThem() {
+        folia::ui::QuickSearchBar* bar = window()->QuickSearch();
+        QVERIFY(bar && bar->isVisible() && bar->isEnabled());
+        QLineEdit* box = bar->txtQuickSearch();
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("Mud"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('summary').textContent"),
+                        QStringLiteral("2 chapters found")));
+        QCOMPARE(Evaluate(pane(), QStringLiteral("document.getElementById('result1').textContent"
+                                                 "+'/'+document.getElementById('result2')"
+                                                 ".textContent")),
+                 QStringLiteral("Tides/Birds"));
+        // A result opens its chapter with the words marked.
+        QVERIFY(ClickElement(pane(), QStringLiteral("result2")));
+        QVERIFY(WaitForTitle(QStringLiteral("Birds")));
+        QVERIFY(WaitFor(QStringLiteral("Array.from(document.querySelectorAll('.DMRhighlightPen1'))"
+                                       ".map(function(e){return e.textContent;}).join(',')"),
+                        QStringLiteral("mud")));
+
+        // The results list shows the same chapters and opens them.
+        bar->ShowResultList(false);
+        folia::ui::frmResultList* list = bar->ResultList();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 5000);
+        QCOMPARE(list->lstResults()->count(), 2);
+        QVERIFY(list->lstResults()->item(0)->text().startsWith(QStringLiteral("Tides \u2014 ")));
+        QVERIFY(list->lstResults()->item(1)->text().startsWith(QStringLiteral("Birds \u2014 ")));
+        list->Choose(0);
+        QVERIFY(WaitForTitle(QStringLiteral("Tides")));
+        QVERIFY(WaitFor(QStringLiteral("String(document.querySelectorAll('.DMRhighlightPen1')"
+                                       ".length)"),
+                        QStringLiteral("2")));
+        // The recent searches, newest first, search again.
+        bar->ShowResultList(true);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 5000);
+        QCOMPARE(list->lstResults()->count(), 2);
+        QCOMPARE(list->lstResults()->item(0)->text(), QStringLiteral("Mud"));
+        QCOMPARE(list->lstResults()->item(1)->text(), QStringLiteral("tide"));
+        list->Choose(1);
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('criteria').textContent"),
+                        QStringLiteral("tide")));
+        QVERIFY(messages_->messages.isEmpty());
+        window()->RunMenuKey("t10m1");  // Home
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
     }
 
     void marksTermsFromThePage() {
@@ -155,6 +206,37 @@ class CourseTest : public QObject {
         QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
         QCOMPARE(Evaluate(pane(), QStringLiteral("document.getElementById('col4_2').value")),
                  QStringLiteral("salt pans"));
+    }
+
+    void keepsAnAnswerWhenTheProgressPageIsLeftOrTheWindowCloses() {
+        window()->RunMenuKey("t10m1");  // Home
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        window()->RunMenuKey("t13m1");
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        // Left by the engine's history, which does not pass the runtime.
+        QVERIFY(ClickElement(pane(), QStringLiteral("col6_1")));
+        QTest::keyClicks(pane()->focusProxy(), QStringLiteral("curlew"));
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('col6_1').value"),
+                        QStringLiteral("curlew")));
+        pane()->back();
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        std::string answers = folia::CourseAnswersFile(folia::UserFolders::FromEnvironment().data,
+                                                       kCourse.toStdString());
+        QTRY_VERIFY(folia::ffgetFileAsString(answers).find("<col6ans>curlew</col6ans>") !=
+                    std::string::npos);
+
+        window()->RunMenuKey("t13m1");
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        QVERIFY(ClickElement(pane(), QStringLiteral("col7_3")));
+        QTest::keyClicks(pane()->focusProxy(), QStringLiteral("avocet"));
+        // Nothing else: the window closes at once.
+        window()->close();
+        Open();
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        window()->RunMenuKey("t13m1");
+        QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
+        QCOMPARE(Evaluate(pane(), QStringLiteral("document.getElementById('col7_3').value")),
+                 QStringLiteral("avocet"));
     }
 
     void frenchCaptionsAndTitle() {

@@ -44,7 +44,10 @@ class RuntimeTest : public ::testing::Test {
         dmrRuntimeHooks hooks;
         hooks.openFile = [this](const std::string& p) { rec_.opened.push_back(p); };
         hooks.openExternal = [this](const std::string& a) { rec_.external.push_back(a); };
-        hooks.fullTextSearch = [this](const std::string& c) { rec_.searches.push_back(c); };
+        hooks.fullTextSearch = [this](const std::string& c) {
+            rec_.searches.push_back(c);
+            return indexUsable_;
+        };
         hooks.markTerm = [this](const std::string& t, const std::string& c) {
             rec_.marks.push_back(t + ":" + c);
         };
@@ -80,6 +83,7 @@ class RuntimeTest : public ::testing::Test {
     std::unique_ptr<lyBrowserObject> browser_;
     std::unique_ptr<dmrClientRuntime> runtime_;
     Recorded rec_;
+    bool indexUsable_ = true;
 };
 
 TEST_F(RuntimeTest, StartsInEnglishOnChapterOneInUtf8) {
@@ -217,14 +221,116 @@ TEST_F(RuntimeTest, VideoHelpPictureLinksAndPrint) {
     Follow("dmrnav.htm?action=lrnprint");
     EXPECT_EQ(pane_.commands.back(), 6);
 
+    // A publication with a usable full-text index searches it; the runtime keeps the search.
+    before = pane_.navigations.size();
     Follow("dmrnav.htm?action=search&criteria=salt%20marsh");
     ASSERT_EQ(rec_.searches.size(), 1u);
     EXPECT_EQ(rec_.searches[0], "salt marsh");
-    EXPECT_EQ(runtime_->rs_Length(), 1);
-    EXPECT_EQ(runtime_->rs_Item(1), "marsh");
+    EXPECT_EQ(pane_.navigations.size(), before);
+    EXPECT_EQ(runtime_->rs_Length(), 0);
+    EXPECT_EQ(runtime_->rs_Item(0), "salt marsh");
     EXPECT_EQ(runtime_->rs_CritData(0), "salt marsh");
+    EXPECT_EQ(runtime_->rs_pubdata(0), "Marsh Course");
     EXPECT_EQ(runtime_->res_length(), -1);
     EXPECT_EQ(runtime_->res_textData(0), "");
+    Follow("dmrnav.htm?action=search&criteria=%20");  // blank criteria: nothing
+    EXPECT_EQ(rec_.searches.size(), 1u);
+}
+
+TEST_F(RuntimeTest, WithoutAnIndexTheCourseSearchesItself) {
+    indexUsable_ = false;
+    dmrClientRuntime& rt = Start();
+    Follow("dmrnav.htm?action=search&criteria=mud");
+    Follow("dmrnav.htm?action=search&criteria=tide%20%26%20creeks");
+    Follow("dmrnav.htm?action=search&criteria=mud");  // searched again: the newest
+    ASSERT_EQ(rt.rs_Length(), 1);
+    EXPECT_EQ(rt.rs_Item(0), "tide & creeks");
+    EXPECT_EQ(rt.rs_Item(1), "mud");
+    // The results: one per chapter, each shown by the runtime with the terms marked.
+    ASSERT_EQ(rt.res_length(), 1);
+    EXPECT_EQ(rt.res_resIDData(0), "2");
+    EXPECT_EQ(rt.res_resIDData(1), "4");
+    EXPECT_EQ(rt.res_textData(0).rfind("Tides \xE2\x80\x94 ", 0), 0u);
+    EXPECT_NE(rt.res_textData(0).find("Mud flats"), std::string::npos);
+    EXPECT_EQ(rt.res_urlData(1),
+              "dmrnav.htm?action=showchapter&mode=questions&chapter=4&highlight=mud");
+    std::string page = PathOf(LastTarget());
+    EXPECT_EQ(page, CurrentProject().TempFolder + "/searchresults.htm");
+    std::string html = ffgetFileAsString(page);
+    EXPECT_EQ(html.rfind(kGeneratedPageMeta, 0), 0u);
+    EXPECT_NE(html.find("<p id=\"summary\">2 chapters found</p>"), std::string::npos);
+    EXPECT_NE(html.find("<a id=\"result2\" href=\"dmrnav.htm?action=showchapter&amp;mode="
+                        "questions&amp;chapter=4&amp;highlight=mud\">Birds</a>"),
+              std::string::npos);
+
+    // Opening a result shows the chapter; its terms are marked once it has loaded.
+    Follow(rt.res_urlData(0));
+    EXPECT_EQ(PathOf(LastTarget()), CurrentProject().TempFolder + "/english/showchapter.htm");
+    EXPECT_TRUE(rec_.marks.empty());
+    runtime_->DMRdocumentComplete(PathOf(LastTarget()) + "?view=9");
+    pane_.RunDeferred();
+    EXPECT_EQ(rec_.marks, (std::vector<std::string>{"mud:DMRhighlightPen1"}));
+    runtime_->DMRdocumentComplete(LastTarget());  // marked once
+    pane_.RunDeferred();
+    EXPECT_EQ(rec_.marks.size(), 1u);
+
+    Follow("dmrnav.htm?action=search&criteria=volcano");
+    EXPECT_EQ(rt.res_length(), -1);
+    EXPECT_NE(ffgetFileAsString(PathOf(LastTarget())).find("No Results Found"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, FrenchResultsPageIsInFrench) {
+    indexUsable_ = false;
+    SetCourseLanguageOption("french");
+    dmrClientRuntime& rt = Start();
+    Follow("dmrnav.htm?action=search&criteria=mar%C3%A9e");
+    ASSERT_EQ(rt.res_length(), 1);
+    std::string html = ffgetFileAsString(PathOf(LastTarget()));
+    EXPECT_NE(html.find("2 chapitres trouv\xC3\xA9s"), std::string::npos);
+    EXPECT_NE(html.find("R\xC3\xA9sultats de la recherche"), std::string::npos);
+    Follow("dmrnav.htm?action=search&criteria=tide");
+    EXPECT_NE(ffgetFileAsString(PathOf(LastTarget())).find("Aucun r\xC3\xA9sultat"),
+              std::string::npos);
+}
+
+TEST_F(RuntimeTest, AnswersTypedAreKeptHoweverTheProgressPageIsLeft) {
+    dmrClientRuntime& rt = Start();
+    Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=5");
+    const std::string progress = LastTarget();
+    // Fields of other pages, and other fields, are not answers.
+    rt.AnswerTyped(kCourse + "/library/dmrroot/english/help.htm", "col4_1", "elsewhere");
+    rt.AnswerTyped(progress, "search", "x");
+    EXPECT_FALSE(rt.HasTypedAnswers());
+    rt.AnswerTyped(progress, "col4_1", "redshank");
+    rt.AnswerTyped(progress, "col7_3", "avocet");
+    EXPECT_TRUE(rt.HasTypedAnswers());
+    rt.StoreTypedAnswers();  // the typing paused
+    EXPECT_NE(ffgetFileAsString(AnswersFile()).find("<col4ans>redshank</col4ans>"),
+              std::string::npos);
+
+    // Left by a way that does not pass the runtime (history Back): stored as typed when the
+    // other page has loaded.
+    rt.AnswerTyped(progress, "col6_2", "curlew");
+    runtime_->DMRdocumentComplete(kCourse + "/library/dmrroot/english/help.htm");
+    std::string text = ffgetFileAsString(AnswersFile());
+    EXPECT_NE(text.find("<col6ans>curlew</col6ans>"), std::string::npos);
+    EXPECT_NE(text.find("<col7ans>avocet</col7ans>"), std::string::npos);
+    EXPECT_FALSE(rt.AnswersPending());
+
+    // Back on the progress page by history, the window closes: the page's fields are read.
+    runtime_->DMRdocumentComplete(progress);
+    EXPECT_TRUE(rt.AnswersPending());
+    pane_.address = progress;
+    pane_.properties["col4_3.value"] = "glasswort";
+    rt.ProjectClosing();
+    EXPECT_NE(ffgetFileAsString(AnswersFile()).find("<col4ans>glasswort</col4ans>"),
+              std::string::npos);
+
+    // What was typed last is stored when the runtime goes, without the page.
+    rt.AnswerTyped(progress, "col4_2", "sea lavender");
+    runtime_.reset();
+    EXPECT_NE(ffgetFileAsString(AnswersFile()).find("<col4ans>sea lavender</col4ans>"),
+              std::string::npos);
 }
 
 TEST_F(RuntimeTest, VideoOnRemovableMediaComesFirst) {

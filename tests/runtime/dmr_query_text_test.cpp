@@ -4,6 +4,7 @@
 #include "runtime/dmr_language.h"
 #include "runtime/dmr_query.h"
 #include "runtime/dmr_text.h"
+#include "support/files.h"
 #include "support/reader_settings.h"
 
 namespace folia {
@@ -34,6 +35,21 @@ TEST(DmrQueryTable, ParsesBothSeparatorsAndIgnoresCaseOfNames) {
         dmrQueryTable table;
         table.Parse(c.url);
         EXPECT_EQ(table.DMRgetParam(c.name), c.value) << c.url << " " << c.name;
+    }
+}
+
+TEST(DmrQueryTable, EncodedValuesComeBackWhole) {
+    EXPECT_EQ(EncodeQueryValue("mud"), "mud");
+    EXPECT_EQ(EncodeQueryValue("a b"), "a%20b");
+    for (std::string value : {"tide & creeks", "100% + 5",
+                              "mar\xC3\xA9"
+                              "e",
+                              "a=b#c?d"}) {
+        std::string url = "dmrnav.htm?action=search&criteria=" + EncodeQueryValue(value) + "&x=1";
+        dmrQueryTable table;
+        table.Parse(url);
+        EXPECT_EQ(UrlDecode(table.DMRgetParam("criteria")), value);
+        EXPECT_EQ(table.DMRgetParam("x"), "1");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/course/course_bridge.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,8 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Also hands every change of a text field with an id to the runtime, which keeps the answer
+// fields of the progress page as they are typed.
 const char* kBootstrap = R"JS(
 (function () {
   if (typeof qt === "undefined" || !qt.webChannelTransport) return;
@@ -28,8 +31,20 @@ const char* kBootstrap = R"JS(
     window.dmr = channel.objects.dmr;
     document.dispatchEvent(new Event("dmrready"));
   });
+  function typed(committed) {
+    return function (e) {
+      var t = e.target;
+      if (!t || !t.id || !window.dmr || (t.tagName !== "INPUT" && t.tagName !== "TEXTAREA")) return;
+      window.dmr.AnswerTyped(t.id, String(t.value), committed);
+    };
+  }
+  document.addEventListener("input", typed(false), true);
+  document.addEventListener("change", typed(true), true);
 })();
 )JS";
+
+// Typing is stored once it pauses this long.
+constexpr int kAnswerStoreDelayMs = 600;
 
 const char* kMarkTerm = R"JS(
 (function (term, cls) {
@@ -78,6 +93,23 @@ const char* kMarkTerm = R"JS(
 dmrPageBridge::dmrPageBridge(dmrClientRuntime& runtime, WebEnginePane& pane)
     : QObject(&pane), runtime_(runtime), pane_(&pane) {
     setObjectName(QStringLiteral("dmr"));
+    storeAnswers_.setSingleShot(true);
+    storeAnswers_.setInterval(kAnswerStoreDelayMs);
+    connect(&storeAnswers_, &QTimer::timeout, this, [this] { runtime_.StoreTypedAnswers(); });
+    // A quit that closes no window still keeps what was typed, read while the page is there.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { runtime_.ProjectClosing(); });
+}
+
+void dmrPageBridge::AnswerTyped(const QString& id, const QString& value, bool committed) {
+    if (!ServesPage()) return;
+    runtime_.AnswerTyped(pane_->CurrentAddress(), id.toStdString(), value.toStdString());
+    if (!runtime_.HasTypedAnswers()) return;
+    if (committed) {
+        storeAnswers_.stop();
+        runtime_.StoreTypedAnswers();
+    } else {
+        storeAnswers_.start();
+    }
 }
 
 void dmrPageBridge::Install(dmrClientRuntime& runtime, WebEnginePane& pane) {

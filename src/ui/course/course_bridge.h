@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 namespace folia {
 class dmrClientRuntime;
@@ -35,6 +36,10 @@ class dmrPageBridge : public QObject {
     Q_INVOKABLE QString res_textData(int i) const;
     Q_INVOKABLE QString res_urlData(int i) const;
     Q_INVOKABLE QString res_resIDData(int i) const;
+    // A text field of the page changed (committed: the field lost the focus or Enter was
+    // pressed). Answers of the progress page are stored at once when committed, else a moment
+    // after the typing pauses.
+    Q_INVOKABLE void AnswerTyped(const QString& id, const QString& value, bool committed);
 
   private:
     // True while the pane shows one of the publication's own pages.
@@ -42,6 +47,7 @@ class dmrPageBridge : public QObject {
 
     dmrClientRuntime& runtime_;
     QPointer<WebEnginePane> pane_;
+    QTimer storeAnswers_;
 };
 
 // Marks the whole-word occurrences of term (ignoring case) in the text of the shown page with

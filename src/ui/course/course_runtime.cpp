@@ -27,15 +27,13 @@ std::unique_ptr<lyScriptedRuntime> CreateCourseRuntime(frmClient& window,
             QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
         }
     };
-    hooks.fullTextSearch = [&window, &browser](const std::string& criteria) {
-        // A course has no spine, so its search index comes only from another part of the window.
-        if (!FullTextSearchComponent().SearchInitialised) {
-            browser.UI().ShowMessage(
-                "This publication has no full-text index to search for \"" + criteria + "\".",
-                kApplicationTitle, MessageButtons::Ok, MessageIcon::Information);
-            return;
-        }
+    hooks.fullTextSearch = [&window](const std::string& criteria) {
+        // A course has no spine, so a full-text index comes only from another part of the
+        // window; without a usable one the runtime searches the course itself.
+        const FullTextSearch& search = FullTextSearchComponent();
+        if (!search.SearchInitialised || search.IndexLoadState == kIndexFailed) return false;
         window.RunFullTextSearch(criteria);
+        return true;
     };
     hooks.markTerm = [pane](const std::string& term, const std::string& className) {
         if (pane) MarkCourseTerm(*pane, term, className);
@@ -82,6 +80,11 @@ void RunCourseMenuEntry(frmClient& window, const std::string& formName, const st
     }
     bool cancel = false;
     main->Runtime()->DMRnavigate(link, cancel);
+}
+
+const SearchListSource* CourseSearchLists(frmClient& window) {
+    lyBrowserObject* main = window.DefaultBrowserObject();
+    return main ? dynamic_cast<const dmrClientRuntime*>(main->Runtime()) : nullptr;
 }
 
 }  // namespace folia::ui

@@ -5,10 +5,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "runtime/dmr_query.h"
 #include "search/full_text_result_navigation.h"
 #include "search/full_text_search.h"
 #include "search/recent_searches.h"
 #include "support/error.h"
+#include "ui/course/course_runtime.h"
 #include "ui/frm_client.h"
 #include "ui/search/quick_search_bar.h"
 
@@ -25,6 +27,16 @@ void frmClient::BuildQuickSearch() {
     actions.choose = [this](const ResultListChoice& choice) {
         lyBrowserObject* main = DefaultBrowserObject();
         if (!main) return;
+        // A course's lists search again, and open its results, through its runtime.
+        if (lyScriptedRuntime* runtime = main->Runtime()) {
+            if (choice.kind == ResultListChoice::Kind::RunSearch) {
+                RunQuickSearch(choice.criteria);
+            } else if (choice.kind == ResultListChoice::Kind::OpenResult) {
+                bool cancel = false;
+                runtime->DMRnavigate(choice.url, cancel);
+            }
+            return;
+        }
         if (choice.kind == ResultListChoice::Kind::RunSearch) {
             // The dialog's options for searching in earlier results do not carry over.
             FullTextSearchComponent().Options.searchPreviousResults = false;
@@ -35,6 +47,7 @@ void frmClient::BuildQuickSearch() {
         }
     };
     actions.indexChanged = [this] { EnableDisableButtons(); };
+    actions.lists = [this] { return CourseSearchLists(*this); };
     quickSearch_ = new QuickSearchBar(FullTextSearchComponent(), std::move(actions), this);
     // At the right end of the menu bar, which has room to spare; a publication that shows no
     // menus shows no quick search either.
@@ -49,7 +62,8 @@ void frmClient::RunQuickSearch(const std::string& text) {
     if (lyScriptedRuntime* runtime = main->Runtime()) {
         ui_.ShowProgress(kQuickSearchWaitText);
         bool cancel = false;
-        runtime->DMRnavigate("dmrnav.htm?action=search&criteria=" + text, cancel);
+        // Encoded, so that an "&" or "%" typed stays part of the criteria.
+        runtime->DMRnavigate("dmrnav.htm?action=search&criteria=" + EncodeQueryValue(text), cancel);
         ui_.HideProgress();
         return;
     }

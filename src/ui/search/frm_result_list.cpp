@@ -8,15 +8,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "search/full_text_search.h"
 #include "ui/search/slide_open_window.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
 
-frmResultList::frmResultList(const FullTextSearch& search, Chooser choose, QWidget* parent)
+frmResultList::frmResultList(Source source, Chooser choose, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint),
-      search_(search),
+      source_(std::move(source)),
       choose_(std::move(choose)),
       lstResults_(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmResultList"));
@@ -33,7 +32,7 @@ frmResultList::frmResultList(const FullTextSearch& search, Chooser choose, QWidg
 void frmResultList::zelShow(long left, long top, bool recentSearches) {
     mode_ = recentSearches ? ResultListMode::RecentSearches : ResultListMode::Results;
     lstResults_->clear();
-    for (const std::string& entry : ResultListEntries(search_, mode_)) {
+    for (const std::string& entry : ResultListEntries(source_(), mode_)) {
         lstResults_->addItem(QString::fromStdString(entry));
     }
     const int rows = std::clamp(lstResults_->count(), 3, 12);
@@ -51,7 +50,7 @@ void frmResultList::zelShow(long left, long top, bool recentSearches) {
 }
 
 void frmResultList::Choose(int k) {
-    ResultListChoice choice = ResultListChoose(search_, mode_, k);
+    ResultListChoice choice = ResultListChoose(source_(), mode_, k);
     hide();
     if (choice.kind != ResultListChoice::Kind::None && choose_) choose_(choice);
 }

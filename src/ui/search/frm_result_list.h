@@ -10,17 +10,16 @@
 
 #include "search/recent_searches.h"
 
-namespace folia {
-class FullTextSearch;
-}
-
 namespace folia::ui {
 
 class frmResultList : public QWidget {
     Q_OBJECT
   public:
     using Chooser = std::function<void(const ResultListChoice&)>;
-    frmResultList(const FullTextSearch& search, Chooser choose, QWidget* parent = nullptr);
+    // source gives what the lists show when they open: the search component's or a course's
+    // recent searches and results.
+    using Source = std::function<const SearchListSource&()>;
+    frmResultList(Source source, Chooser choose, QWidget* parent = nullptr);
 
     // Fills the list for the mode and opens it with its top left corner at the screen position
     // (twips), sliding open.
@@ -36,7 +35,7 @@ class frmResultList : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    const FullTextSearch& search_;
+    Source source_;
     Chooser choose_;
     QListWidget* lstResults_;
     QTimer tmrScroll_;

@@ -23,7 +23,12 @@ QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget*
       txtQuickSearch_(new QLineEdit(this)),
       cmdRecentSearches_(new QToolButton(this)),
       cmdResults_(new QToolButton(this)),
-      resultList_(new frmResultList(search, actions_.choose, this)),
+      resultList_(new frmResultList(
+          [this]() -> const SearchListSource& {
+              const SearchListSource* lists = actions_.lists ? actions_.lists() : nullptr;
+              return lists ? *lists : search_;
+          },
+          actions_.choose, this)),
       completer_(new QCompleter(this)),
       completions_(new QStringListModel(this)) {
     setObjectName(QStringLiteral("frpQuickSearch"));

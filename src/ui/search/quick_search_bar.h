@@ -37,6 +37,9 @@ class QuickSearchBar : public QWidget {
         std::function<void(const ResultListChoice&)> choose;
         // The index has loaded (or failed): the window refreshes what depends on it.
         std::function<void()> indexChanged;
+        // What the lists show instead of the search component's searches and results (a
+        // course's); nullptr for the search component's.
+        std::function<const SearchListSource*()> lists;
     };
 
     QuickSearchBar(FullTextSearch& search, Actions actions, QWidget* parent = nullptr);
