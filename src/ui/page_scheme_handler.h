@@ -1,8 +1,8 @@
 #pragma once
-// Every local page is shown through the "ezpage" scheme ("ezpage:/folder/page.htm"): a path under
-// it is served from disk when it lies inside the publication or the reader's temporary folder
-// (and refused otherwise), as HTML for the format's page extensions (".ezt", ".ezh") and by file
-// extension otherwise, so that relative links, style sheets and pictures resolve as they do
+// Every local page is shown through the "ezpage" scheme ("ezpage://publication/folder/page.htm"):
+// a path under it is served from disk when it lies inside the publication or the reader's temporary
+// folder (and refused otherwise), as HTML for the format's page extensions (".ezt", ".ezh") and by
+// file extension otherwise, so that relative links, style sheets and pictures resolve as they do
 // for files.
 
 #include <QWebEngineUrlSchemeHandler>
@@ -10,6 +10,9 @@
 namespace folia::ui {
 
 inline constexpr const char* kPageScheme = "ezpage";
+// Every page address has this one host, so that all pages are of one origin: the engine then
+// keeps one page process for the pane from page to page instead of starting one per page.
+inline constexpr const char* kPageHost = "publication";
 
 // Registers the scheme with the engine; call before the application object exists.
 void RegisterEngineSchemes();

@@ -107,6 +107,7 @@ QUrl WebEnginePane::UrlFromAddress(const std::string& address) {
     }
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     url.setScheme(QString::fromLatin1(kPageScheme));
+    url.setHost(QString::fromLatin1(kPageHost));
     if (hasQuery) url.setQuery(QString::fromStdString(query));
     if (hash != std::string::npos) url.setFragment(QString::fromStdString(fragment));
     return url;

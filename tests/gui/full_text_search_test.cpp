@@ -205,8 +205,11 @@ class FullTextSearchTest : public QObject {
         window()->RunBuiltInAction("GO_FullText_NextResult");
         QTRY_VERIFY_WITH_TIMEOUT(
             main->CurrentLeaf()->key() == results[static_cast<size_t>(next)].LeafReference, 20000);
+        // The previous page, with its own marks, stays in the pane until the next one is loaded.
         QTRY_VERIFY_WITH_TIMEOUT(
-            Evaluate(mainPane(), "document.querySelectorAll('font').length").toInt() > 0, 20000);
+            !mainPane()->Loading() &&
+                Evaluate(mainPane(), "document.querySelectorAll('font').length").toInt() > 0,
+            20000);
         // The history leads back through the first result opened to the results page.
         const auto& entries = main->History().Entries();
         QVERIFY(entries.size() >= 3);
