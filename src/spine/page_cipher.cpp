@@ -179,11 +179,15 @@ mode_t ModeOf(int fd, const std::string& existingTarget) {
     return 0644;
 }
 
+// True when the first n bytes of a file are a whole cipher header. Anything else is a plain file,
+// told without the key (whose derivation is slow by design).
+bool HasCipherHeader(const unsigned char* header, size_t n) {
+    return n >= kHeaderBytes && std::memcmp(header, kMagic, sizeof kMagic) == 0 &&
+           header[sizeof kMagic] == kVersion;
+}
+
 PageCipherState StateOfHeader(const unsigned char* header, size_t n, const DerivedKey& key) {
-    if (n < kPrefixBytes || std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
-        header[sizeof kMagic] != kVersion)
-        return PageCipherState::Plain;
-    if (n < kHeaderBytes) return PageCipherState::Plain;
+    if (!HasCipherHeader(header, n)) return PageCipherState::Plain;
     if (sodium_memcmp(header + sizeof kMagic + 1, key.check.data(), kCheckBytes) != 0)
         return PageCipherState::OtherKey;
     return PageCipherState::Enciphered;
@@ -313,11 +317,11 @@ PageCipherKey PageCipherKey::FromSettings() {
 }
 
 PageCipherState GetPageCipherState(const std::string& path, const PageCipherKey& key) {
-    const DerivedKey& derived = Derive(key);
     Fd in = OpenSource(path);
     unsigned char head[kHeaderBytes];
     size_t n = ReadFull(in.get(), head, sizeof head, path);
-    return StateOfHeader(head, n, derived);
+    if (!HasCipherHeader(head, n)) return PageCipherState::Plain;
+    return StateOfHeader(head, n, Derive(key));
 }
 
 PageCipherState GetPageCipherState(const std::string& path) {
@@ -325,10 +329,11 @@ PageCipherState GetPageCipherState(const std::string& path) {
 }
 
 std::string ReadPlainContent(const std::string& path, const PageCipherKey& keySource) {
-    const DerivedKey& key = Derive(keySource);
     Fd in = OpenSource(path);
     unsigned char header[kHeaderBytes];
     size_t n = ReadFull(in.get(), header, sizeof header, path);
+    if (!HasCipherHeader(header, n)) return ffgetFileAsString(path);
+    const DerivedKey& key = Derive(keySource);
     switch (StateOfHeader(header, n, key)) {
         case PageCipherState::OtherKey:
             throw Error(path + ": the file was enciphered with another key");

@@ -246,7 +246,12 @@ bool WebEnginePane::WaitReady() {
             auto state = RunScript(QStringLiteral("document.readyState"));
             if (state && state->toString() == QLatin1String("complete")) return true;
         }
-        Yield(20);
+        // Wakes when the load ends rather than at the next look: a page's load is often done
+        // well within the interval.
+        QEventLoop loop;
+        connect(this, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     DebugLog("The page did not finish loading within " + std::to_string(waitLimitMs_) +
              " ms: " + CurrentAddress());
