@@ -449,27 +449,7 @@ class Highlighter {
     // The first position from i (before t) whose byte can start a term; t when there is none.
     size_t NextCandidate(const unsigned char* bytes, size_t i, size_t t) const {
 #if defined(__SSE2__)
-        if (pairCount_ > 0) {
-            // Sixteen positions at a time: the first and the last byte of some term must fit
-            // (compared with ASCII letters folded by setting 0x20, so never too strictly).
-            const __m128i fold = _mm_set1_epi8(0x20);
-            while (i + 16 + pairReach_ <= t) {
-                const __m128i v = _mm_or_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), fold);
-                __m128i hit = _mm_setzero_si128();
-                for (size_t k = 0; k < pairCount_; ++k) {
-                    const __m128i last = _mm_or_si128(
-                        _mm_loadu_si128(
-                            reinterpret_cast<const __m128i*>(bytes + i + pairs_[k].offset)),
-                        fold);
-                    hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v, pairs_[k].first),
-                                                          _mm_cmpeq_epi8(last, pairs_[k].last)));
-                }
-                if (const int mask = _mm_movemask_epi8(hit))
-                    return i + std::countr_zero(static_cast<unsigned>(mask));
-                i += 16;
-            }
-        } else if (candidateCount_ > 0 && candidateCount_ <= kVectorCandidates) {
+        if (candidateCount_ > 0 && candidateCount_ <= kVectorCandidates) {
             while (i + 16 <= t) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
                 __m128i hit = _mm_cmpeq_epi8(v, candidates_[0]);
@@ -484,6 +464,25 @@ class Highlighter {
         while (i < t && !first_[bytes[i]]) ++i;
         return i;
     }
+
+#if defined(__SSE2__)
+    // Of the sixteen positions from bytes, those where the first and the last byte of some
+    // term fit (compared with ASCII letters folded by setting 0x20, so never too strictly), one
+    // bit each. The caller keeps pairReach_ bytes past the sixteen readable.
+    unsigned PairMask(const unsigned char* bytes) const {
+        const __m128i fold = _mm_set1_epi8(0x20);
+        const __m128i v =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), fold);
+        __m128i hit = _mm_setzero_si128();
+        for (size_t k = 0; k < pairCount_; ++k) {
+            const __m128i last = _mm_or_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pairs_[k].offset)), fold);
+            hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(v, pairs_[k].first),
+                                                  _mm_cmpeq_epi8(last, pairs_[k].last)));
+        }
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    }
+#endif
 
     void AddFirst(int byte, uint32_t pattern) {
         auto& list = byFirst_[byte];
@@ -557,17 +556,41 @@ class Highlighter {
         }
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
         size_t i = q;
+#if defined(__SSE2__)
+        if (pairCount_ > 0) {
+            // Every position of a block of sixteen whose bytes can begin and end some term is
+            // tried in turn, from one comparison of the block. A block may read past the
+            // segment into the markup after it (positions there are left out); only the last
+            // bytes of the page are looked at one by one.
+            for (; i < t && i + 16 + pairReach_ <= s.size(); i += 16) {
+                unsigned mask = PairMask(bytes + i);
+                if (t - i < 16) mask &= (1u << (t - i)) - 1;
+                for (; mask != 0; mask &= mask - 1)
+                    TryAt(s, q, t, i + std::countr_zero(mask), acceptAll);
+            }
+            for (; i < t; ++i) {
+                if (first_[bytes[i]]) TryAt(s, q, t, i, acceptAll);
+            }
+            CloseUpTo(t);
+            return;
+        }
+#endif
         while (true) {
             i = NextCandidate(bytes, i, t);
             if (i >= t) break;
-            for (uint32_t k : byFirst_[bytes[i]]) {
-                size_t end;
-                if (MatchesAt(s, i, t, patterns_[k], end) && Accepted(s, q, t, i, end, acceptAll))
-                    Open(i, end, patterns_[k].term);
-            }
+            TryAt(s, q, t, i, acceptAll);
             ++i;
         }
         CloseUpTo(t);
+    }
+
+    // Marks the terms that begin at i.
+    void TryAt(std::string_view s, size_t q, size_t t, size_t i, bool acceptAll) {
+        for (uint32_t k : byFirst_[static_cast<unsigned char>(s[i])]) {
+            size_t end;
+            if (MatchesAt(s, i, t, patterns_[k], end) && Accepted(s, q, t, i, end, acceptAll))
+                Open(i, end, patterns_[k].term);
+        }
     }
 
     void Emit(size_t position, const std::string& markup) {
