@@ -1,6 +1,5 @@
 #include "ui/ts_command_bars.h"
 
-#include <QBitmap>
 #include <QMenuBar>
 #include <QPalette>
 #include <QProxyStyle>
@@ -40,19 +39,6 @@ class NoLayoutAnimationStyle : public QProxyStyle {
     }
 };
 
-// The picture at pixels wide and high times ratio, for a screen of that pixel ratio. Pictures
-// are scaled with their transparency, so their edges blend into any bar colour.
-QPixmap Sized(const QImage& picture, int pixels, int ratio) {
-    const int device = pixels * ratio;
-    QImage sized =
-        picture.width() == device && picture.height() == device
-            ? picture
-            : picture.scaled(device, device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap pixmap = QPixmap::fromImage(sized);
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 }  // namespace
 
 tsCommandBars::tsCommandBars(QMainWindow& window, QToolBar& toolbar, RunKey run,
@@ -76,52 +62,38 @@ tsCommandBars::tsCommandBars(QMainWindow& window, QToolBar& toolbar, RunKey run,
 
 void tsCommandBars::LoadImages(const std::string& folder, const QColor& mask) {
     table_.Clear();
-    toolbarImages_.clear();
-    menuImages_.clear();
+    pictures_.clear();
     for (const std::string& name : tsToolbarImageTable::ImageFiles(folder)) {
         const std::string path = JoinPath(folder, name);
-        QPixmap picture;
-        if (!picture.load(Text(path))) {
+        auto picture = std::make_shared<BitmapPicture>(Text(path), mask);
+        if (!picture->Readable()) {
             DebugLog("Cannot read the button picture " + path);
             continue;
         }
-        picture.setMask(picture.createMaskFromColor(mask, Qt::MaskInColor));
-        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        toolbarImages_.push_back({Sized(image, kButtonPixels, 1), Sized(image, kButtonPixels, 2)});
-        menuImages_.push_back({Sized(image, kMenuPixels, 1), Sized(image, kMenuPixels, 2)});
+        pictures_.push_back(std::move(picture));
         table_.Add(name);
     }
 }
 
-QIcon tsCommandBars::Icon(const std::vector<Sizes>& pictures, int index) const {
-    if (index < 0) return QIcon();
-    QIcon icon;
-    icon.addPixmap(pictures[static_cast<size_t>(index)].normal);
-    icon.addPixmap(pictures[static_cast<size_t>(index)].doubled);
-    return icon;
+BitmapPicturePtr tsCommandBars::Picture(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= pictures_.size()) return nullptr;
+    return pictures_[static_cast<size_t>(index)];
 }
 
 QIcon tsCommandBars::ButtonIcon(const std::string& imageData) const {
-    if (!tsHasImage(imageData) || toolbarImages_.empty()) return QIcon();
-    QIcon icon;
-    auto add = [&](const char* state, QIcon::Mode mode) {
-        const Sizes& sizes = toolbarImages_[static_cast<size_t>(table_.Lookup(imageData, state))];
-        icon.addPixmap(sizes.normal, mode);
-        icon.addPixmap(sizes.doubled, mode);
-    };
-    add("ENABLED", QIcon::Normal);
-    add("DISABLED", QIcon::Disabled);
-    add("HOT", QIcon::Active);
-    return icon;
+    if (!tsHasImage(imageData) || pictures_.empty()) return QIcon();
+    auto picture = [&](const char* state) { return Picture(table_.Lookup(imageData, state)); };
+    return BitmapIcon(kButtonPixels, picture("ENABLED"), picture("DISABLED"), picture("HOT"));
 }
 
 QIcon tsCommandBars::PlainButtonIcon(const std::string& imageData) const {
-    return Icon(toolbarImages_, tsHasImage(imageData) ? table_.Find(imageData) : -1);
+    return BitmapIcon(kButtonPixels, Picture(tsHasImage(imageData) ? table_.Find(imageData) : -1));
 }
 
 QIcon tsCommandBars::MenuIcon(const std::string& imageData) const {
-    return Icon(menuImages_,
-                tsHasImage(imageData) ? table_.Find(tsImageKey(imageData, "ENABLED")) : -1);
+    return BitmapIcon(
+        kMenuPixels,
+        Picture(tsHasImage(imageData) ? table_.Find(tsImageKey(imageData, "ENABLED")) : -1));
 }
 
 void tsCommandBars::ApplyBarColours() {

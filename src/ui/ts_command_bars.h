@@ -19,6 +19,7 @@
 #include "commands/ts_toolbar_image_table.h"
 #include "commands/ts_toolbar_plain_menus.h"
 #include "commands/ts_toolbar_state.h"
+#include "ui/bitmap_icon.h"
 
 namespace folia::ui {
 
@@ -38,8 +39,9 @@ class tsCommandBars : public QObject {
 
     tsCommandBars(QMainWindow& window, QToolBar& toolbar, RunKey run, SettingsSource settings);
 
-    // Loads every picture of the folder (see tsToolbarImageTable::ImageFiles) into the toolbar
-    // list and the 16-pixel menu list, the mask colour made transparent.
+    // Lists every picture of the folder (see tsToolbarImageTable::ImageFiles) for the toolbar's
+    // and the menus' icons, the mask colour to be made transparent. A picture is read when an
+    // icon is first drawn.
     void LoadImages(const std::string& folder, const QColor& mask);
 
     // Builds the menu bar and the toolbar; nothing at all when the settings show nothing.
@@ -71,9 +73,6 @@ class tsCommandBars : public QObject {
     bool Built() const { return built_; }
     std::vector<Button>& Buttons() { return buttons_; }
     const tsToolbarImageTable& Images() const { return table_; }
-    const QPixmap& ToolbarImage(int index) const {
-        return toolbarImages_[static_cast<size_t>(index)].normal;
-    }
     QMenu* PlainDropDown() const { return dropDown_; }
     const std::vector<QAction*>& PlainHeaders() const { return headers_; }
     const tsPlainMenus& PlainSlots() const { return plainMenus_; }
@@ -91,17 +90,12 @@ class tsCommandBars : public QObject {
     RunKey run_;
     SettingsSource settings_;
     tsToolbarImageTable table_;
-    // Each picture at the size shown and at twice that for screens of twice the pixel density.
-    struct Sizes {
-        QPixmap normal;
-        QPixmap doubled;
-    };
-    QIcon Icon(const std::vector<Sizes>& pictures, int index) const;
+    // The picture of an image index; none for -1.
+    BitmapPicturePtr Picture(int index) const;
     // The toolbar in the publisher's colour or picture, or in the window's dark colours.
     void ApplyBarColours();
 
-    std::vector<Sizes> toolbarImages_;  // index = image index - 1
-    std::vector<Sizes> menuImages_;
+    std::vector<BitmapPicturePtr> pictures_;  // index = image index - 1
     QPalette hostPalette_;
     bool hostColours_ = false;
     std::vector<Button> buttons_;

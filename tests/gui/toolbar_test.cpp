@@ -182,6 +182,13 @@ class ToolbarTest : public QObject {
         QCOMPARE(IconImage(home->icon(), QIcon::Disabled), DemoPicture("home_d.bmp"));
         QCOMPARE(IconImage(home->icon(), QIcon::Active), DemoPicture("home.bmp"));
         QCOMPARE(qAlpha(IconImage(home->icon(), QIcon::Normal).pixel(0, 0)), 0);
+        // On a screen of twice the pixel density the picture is scaled to twice its pixels,
+        // its transparency kept.
+        const QPixmap doubled = home->icon().pixmap(QSize(32, 32), 2.0, QIcon::Normal);
+        QCOMPARE(doubled.size(), QSize(64, 64));
+        QCOMPARE(doubled.devicePixelRatio(), 2.0);
+        QCOMPARE(qAlpha(doubled.toImage().pixel(0, 0)), 0);
+        QVERIFY(qAlpha(doubled.toImage().pixel(32, 32)) > 0);
         // The host colour of the settings.
         QCOMPARE(toolbar()->palette().color(QPalette::Window), QColor(236, 240, 232));
 
