@@ -213,6 +213,12 @@ std::string WebEnginePane::CurrentAddress() const {
 }
 
 std::optional<QVariant> WebEnginePane::RunScript(const QString& script) {
+    auto value = RunScript(script, waitLimitMs_);
+    if (!value) DebugLog("The page did not answer within " + std::to_string(waitLimitMs_) + " ms");
+    return value;
+}
+
+std::optional<QVariant> WebEnginePane::RunScript(const QString& script, int limitMs) {
     struct State {
         bool done = false;
         QVariant value;
@@ -227,14 +233,11 @@ std::optional<QVariant> WebEnginePane::RunScript(const QString& script) {
     if (!state->done) {
         QEventLoop loop;
         state->loop = &loop;
-        QTimer::singleShot(waitLimitMs_, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
         loop.exec();
         state->loop = nullptr;
     }
-    if (!state->done) {
-        DebugLog("The page did not answer within " + std::to_string(waitLimitMs_) + " ms");
-        return std::nullopt;
-    }
+    if (!state->done) return std::nullopt;
     return state->value;
 }
 
@@ -243,7 +246,10 @@ bool WebEnginePane::WaitReady() {
     clock.start();
     while (clock.elapsed() < waitLimitMs_) {
         if (!loading_) {
-            auto state = RunScript(QStringLiteral("document.readyState"));
+            // A question sent while the engine changes documents may go unanswered: it is asked
+            // again rather than waited on to the limit.
+            constexpr int kAskAgainMs = 500;
+            auto state = RunScript(QStringLiteral("document.readyState"), kAskAgainMs);
             if (state && state->toString() == QLatin1String("complete")) return true;
         }
         // Wakes when the load ends rather than at the next look: a page's load is often done

@@ -103,6 +103,8 @@ class WebEnginePane : public QWebEngineView, public Pane {
     // Runs a script in the page and waits for its result, at most the wait limit. Empty when
     // the engine did not answer in time.
     std::optional<QVariant> RunScript(const QString& script);
+    // The same with a limit of its own; quiet about a missing answer.
+    std::optional<QVariant> RunScript(const QString& script, int limitMs);
     bool Loading() const { return loading_; }
     int LoadsFinished() const { return loadsFinished_; }
 

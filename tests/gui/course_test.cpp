@@ -229,7 +229,10 @@ class CourseTest : public QObject {
         QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
         QVERIFY(ClickElement(pane(), QStringLiteral("col7_3")));
         QTest::keyClicks(pane()->focusProxy(), QStringLiteral("avocet"));
-        // Nothing else: the window closes at once.
+        // Once the page holds what was typed, the window closes at once (well before the
+        // answer would be stored for the pause in typing).
+        QVERIFY(WaitFor(QStringLiteral("document.getElementById('col7_3').value"),
+                        QStringLiteral("avocet")));
         window()->close();
         Open();
         QVERIFY(WaitForTitle(QStringLiteral("Welcome")));

@@ -71,12 +71,21 @@ QString Evaluate(ui::WebEnginePane* pane, const QString& script) {
 }
 
 bool ClickElement(ui::WebEnginePane* pane, const QString& id) {
-    QString rect = Evaluate(
-        pane, QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return '';"
-                             "e.scrollIntoView();var r=e.getBoundingClientRect();"
-                             "return Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2);"
-                             "})()")
-                  .arg(id));
+    // The element's middle once it is scrolled into view and nothing else is drawn there; asked
+    // again for a moment while the page still lays itself out.
+    const QString where = QStringLiteral(
+                              "(function(){var e=document.getElementById('%1');if(!e)return '';"
+                              "e.scrollIntoView();var r=e.getBoundingClientRect();"
+                              "var x=Math.round(r.left+r.width/2),y=Math.round(r.top+r.height/2);"
+                              "var hit=document.elementFromPoint(x,y);"
+                              "return hit&&(hit===e||e.contains(hit))?x+','+y:'wait';})()")
+                              .arg(id);
+    QString rect;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        rect = Evaluate(pane, where);
+        if (!rect.isEmpty() && rect != QLatin1String("wait")) break;
+        QTest::qWait(50);
+    }
     QStringList xy = rect.split(',');
     if (xy.size() != 2) return false;
     QPoint at(xy[0].toInt(), xy[1].toInt());
