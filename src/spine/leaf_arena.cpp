@@ -10,6 +10,14 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kBlock = size_t{4} << 20;
+// The first block is small and of ordinary pages: most spines are small, and the first touch of
+// a huge page clears all of its two megabytes (several milliseconds of a reader's start).
+constexpr size_t kFirstBlock = size_t{64} << 10;
+
+void* MapPlain(size_t length) {
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
 
 // A block of kBlock bytes on a huge-page boundary; nullptr when there is no memory.
 void* MapBlock() {
@@ -39,19 +47,20 @@ void* LeafArena::Allocate(size_t bytes, size_t alignment) {
     };
     if (bytes > kBlock / 4) {
         // A block of its own (no leaf is this large).
-        void* own =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (own == MAP_FAILED) throw std::bad_alloc();
+        void* own = MapPlain(bytes);
+        if (!own) throw std::bad_alloc();
         blocks_.emplace_back(own, bytes);
         return own;
     }
     char* p = next_ ? aligned(next_) : nullptr;
     if (!p || p + bytes > end_) {
-        void* block = MapBlock();
+        const bool small = blocks_.empty() && bytes + alignment <= kFirstBlock;
+        const size_t length = small ? kFirstBlock : kBlock;
+        void* block = small ? MapPlain(length) : MapBlock();
         if (!block) throw std::bad_alloc();
-        blocks_.emplace_back(block, kBlock);
+        blocks_.emplace_back(block, length);
         p = aligned(static_cast<char*>(block));
-        end_ = static_cast<char*>(block) + kBlock;
+        end_ = static_cast<char*>(block) + length;
     }
     next_ = p + bytes;
     return p;
