@@ -17,10 +17,10 @@ constexpr long kReadOnLimit = 256;
 std::atomic<size_t> gMemoryIdLimit{size_t{4} << 20};
 std::atomic<long> gIdTableCounter{0};
 
-// The counting pass: an aggregate that counts the matching rows and keeps their row ids. The
-// sink is handed to it as a bound pointer, so no other statement can reach it.
+// The counting pass: an aggregate that counts the matching rows and keeps their row ids. Its
+// sink is set for this thread only while the counting statement runs, so no other statement
+// can reach it (and a row costs no lookup of it).
 constexpr const char* kRowIdCollector = "folia_row_ids";
-constexpr const char* kRowIdSinkType = "folia_row_id_sink";
 
 struct RowIdSink {
     std::vector<int64_t>* ids;
@@ -29,15 +29,17 @@ struct RowIdSink {
     bool overflow = false;
 };
 
+thread_local RowIdSink* tCollecting = nullptr;
+
 void CollectStep(sqlite3_context* context, int, sqlite3_value** argv) {
-    auto* sink = static_cast<RowIdSink*>(sqlite3_value_pointer(argv[0], kRowIdSinkType));
+    RowIdSink* sink = tCollecting;
     if (!sink) {
         sqlite3_result_error(context, "the row id collector has no sink", -1);
         return;
     }
     ++sink->count;
     if (sink->ids->size() < sink->limit)
-        sink->ids->push_back(sqlite3_value_int64(argv[1]));
+        sink->ids->push_back(sqlite3_value_int64(argv[0]));
     else
         sink->overflow = true;
 }
@@ -117,7 +119,7 @@ std::string FormatReal(double value) {
 }  // namespace
 
 void RegisterRowIdCollector(sqlite3* db) {
-    if (sqlite3_create_function_v2(db, kRowIdCollector, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+    if (sqlite3_create_function_v2(db, kRowIdCollector, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
                                    nullptr, CollectStep, CollectFinal, nullptr) != SQLITE_OK)
         throw Error(std::string("The database connection refuses the row id collector: ") +
                     sqlite3_errmsg(db));
@@ -259,16 +261,19 @@ void ezRecordset::CollectIds(Window& w) {
     if (w.where.empty() && CountDenseTable(w)) return;
     RowIdSink sink{&w.ids, gMemoryIdLimit.load()};
     {
-        StatementGuard g{Prepare(std::string("SELECT ") + kRowIdCollector + "(?, rowid) FROM " +
-                                 table + Where(w))};
-        sqlite3_bind_pointer(g.stmt, 1, &sink, kRowIdSinkType, nullptr);
-        BindAll(g.stmt, w, 2);
+        StatementGuard g{
+            Prepare(std::string("SELECT ") + kRowIdCollector + "(rowid) FROM " + table + Where(w))};
+        BindAll(g.stmt, w, 1);
         // Progress reports give the records counted while the statement runs.
         struct Counting {
             ezDbConnection& connection;
-            ~Counting() { connection.SetRecordCounter(nullptr); }
+            ~Counting() {
+                connection.SetRecordCounter(nullptr);
+                tCollecting = nullptr;
+            }
         } counting{*connection_};
         connection_->SetRecordCounter(&sink.count);
+        tCollecting = &sink;
         if (sqlite3_step(g.stmt) != SQLITE_ROW) throw Error(connection_->FailureText(query_.table));
     }
     w.count = sink.count;

@@ -1,6 +1,7 @@
 #include "dbpages/ez_recordset.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <thread>
 
@@ -176,6 +177,22 @@ TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
     EXPECT_EQ(agents.Value("Name"), "Wells Walks");
     agents.MoveNext();
     EXPECT_TRUE(agents.EndOfFile());
+}
+
+TEST_F(Recordset, RowIdCollectorAnswersOnlyTheCountingPass) {
+    // A statement of its own (a publication's SQL, say) finds no place to put row ids.
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection->Handle(), "SELECT folia_row_ids(rowid) FROM Agents",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+    EXPECT_NE(std::string(sqlite3_errmsg(connection->Handle())).find("no sink"), std::string::npos);
+    sqlite3_finalize(stmt);
+    // The counting pass itself still keeps them.
+    ezRecordset rs(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    EXPECT_EQ(rs.RecordCount(), 30000);
+    rs.MoveTo(30000);
+    EXPECT_EQ(rs.Value("N"), "90000");
 }
 
 TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
