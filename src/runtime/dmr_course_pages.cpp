@@ -111,7 +111,7 @@ std::string dmrCoursePages::BuildChapterPage(const std::string& mode, const std:
     XmlDocument input(xmlNewDoc(BAD_CAST "1.0"));
     xmlDocSetRootElement(input.get(), xmlDocCopyNode(node, input.get(), 1));
     std::string output = TransformWithStyleSheet(
-        sheet, input.get(),
+        sheet, folders_.dmrRoot, input.get(),
         {{"mode", mode}, {"imgroot", ImageRoot()}, {"lang", language_.language}}, ui_);
     std::string path =
         toc ? JoinPath(folders_.outputFolder, "fr_toc.htm")
@@ -134,8 +134,8 @@ std::string dmrCoursePages::BuildProgressPage() {
                     " is missing or cannot be read.");
     }
     std::string sheet = FindCaseInsensitive(JoinPath(folders_.dmrRoot, "showprogress.xsl"));
-    std::string output =
-        TransformWithStyleSheet(sheet, progress.get(), {{"lang", language_.language}}, ui_);
+    std::string output = TransformWithStyleSheet(sheet, folders_.dmrRoot, progress.get(),
+                                                 {{"lang", language_.language}}, ui_);
     return WritePage(ProgressPagePath(), folders_.dmrRoot, output);
 }
 

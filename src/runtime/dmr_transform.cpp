@@ -1,6 +1,7 @@
 #include "runtime/dmr_transform.h"
 
 #include <libxml/parser.h>
+#include <libxml/uri.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -11,9 +12,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "support/error.h"
 #include "support/files.h"
+#include "support/publication_path.h"
+#include "support/text.h"
 #include "support/xml_document.h"
 
 namespace folia {
@@ -33,9 +37,44 @@ void CollectMessage(void*, const char* format, ...) {
     if (gMessages->size() < 4000) *gMessages += buffer;
 }
 
-// Documents a style sheet includes, imports or reads with document(): local files only, no
-// entity expansion, no DTD loading.
+// The folder the style sheet being built or run may read from.
+thread_local const std::string* gReadableFolder = nullptr;
+
+// The local path of a document address a style sheet names, or nothing for another scheme.
+std::optional<std::string> LocalPath(const char* uri) {
+    std::string text = uri ? uri : "";
+    if (StartsWith(text, "file://")) {
+        text = text.substr(7);
+        if (!StartsWith(text, "/")) return std::nullopt;  // a host name
+    } else if (text.find(':') != std::string::npos && text.find(':') < text.find_first_of("/")) {
+        return std::nullopt;
+    }
+    char* decoded = xmlURIUnescapeString(text.c_str(), 0, nullptr);
+    if (!decoded) return std::nullopt;
+    std::string path(decoded);
+    xmlFree(decoded);
+    return path;
+}
+
+// Documents a style sheet includes, imports or reads with document(): local files inside the
+// course's folder only (symbolic links followed), no entity expansion, no DTD loading.
 xmlDocPtr SafeDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, void*, xsltLoadType) {
+    const auto path = LocalPath(reinterpret_cast<const char*>(uri));
+    const auto real = path && gReadableFolder ? RealPathInside(*path, {*gReadableFolder})
+                                              : std::optional<std::string>();
+    if (!real) {
+        if (gMessages && gMessages->size() < 4000) {
+            *gMessages += "The style sheet may not read ";
+            *gMessages += reinterpret_cast<const char*>(uri);
+            *gMessages += ", which lies outside the course folder. ";
+        }
+        return nullptr;
+    }
+    if (!FileFitsLimit(*real, kCourseFileLimit)) {
+        if (gMessages && gMessages->size() < 4000)
+            *gMessages += "The document " + *real + " is too large to be read. ";
+        return nullptr;
+    }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return nullptr;
     if (dict) {
@@ -44,9 +83,15 @@ xmlDocPtr SafeDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, void*,
         xmlDictReference(dict);
     }
     int safe = (options | XML_PARSE_NONET) & ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD);
-    xmlDocPtr doc = xmlCtxtReadFile(ctxt, reinterpret_cast<const char*>(uri), nullptr, safe);
+    xmlDocPtr doc = xmlCtxtReadFile(ctxt, real->c_str(), nullptr, safe);
     xmlFreeParserCtxt(ctxt);
     return doc;
+}
+
+// document() of a file outside the course folder is refused before the loader is asked.
+int AllowReadInside(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* uri) {
+    const auto path = LocalPath(uri);
+    return path && gReadableFolder && RealPathInside(*path, {*gReadableFolder}) ? 1 : 0;
 }
 
 struct StyleSheetDeleter {
@@ -60,6 +105,14 @@ struct PrefsDeleter {
 };
 struct DocDeleter {
     void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+
+class ReadableFolderScope {
+  public:
+    explicit ReadableFolderScope(const std::string& folder) { gReadableFolder = &folder; }
+    ~ReadableFolderScope() { gReadableFolder = nullptr; }
+    ReadableFolderScope(const ReadableFolderScope&) = delete;
+    ReadableFolderScope& operator=(const ReadableFolderScope&) = delete;
 };
 
 class MessageCapture {
@@ -78,7 +131,8 @@ class MessageCapture {
 
 }  // namespace
 
-std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr input,
+std::string TransformWithStyleSheet(const std::string& styleSheetPath,
+                                    const std::string& readableFolder, xmlDocPtr input,
                                     const std::vector<std::pair<std::string, std::string>>& params,
                                     UserInterface* ui) {
     static const bool loaderSet = [] {
@@ -96,6 +150,7 @@ std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr
     }
     std::string messages;
     MessageCapture capture(messages);
+    ReadableFolderScope readable(readableFolder);
     // The style sheet takes the document it is built from.
     xmlDocPtr copy = xmlCopyDoc(sheet.get(), 1);
     std::unique_ptr<xsltStylesheet, StyleSheetDeleter> style(xsltParseStylesheetDoc(copy));
@@ -114,6 +169,7 @@ std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, AllowReadInside);
 
     std::unique_ptr<xsltTransformContext, ContextDeleter> ctxt(
         xsltNewTransformContext(style.get(), input));

@@ -14,10 +14,13 @@ namespace folia {
 class UserInterface;
 
 // Transforms input with the style sheet at styleSheetPath; params are passed as text values
-// (never evaluated as expressions). The result is serialised as the style sheet's output method
-// asks, in UTF-8. A style sheet that does not parse is reported through ui (when given) as a
-// parse error; that and every other failure throws folia::Error naming the style sheet.
-std::string TransformWithStyleSheet(const std::string& styleSheetPath, xmlDocPtr input,
+// (never evaluated as expressions). The style sheet may include, import and read with
+// document() only files inside readableFolder (symbolic links followed); other reads fail. The
+// result is serialised as the style sheet's output method asks, in UTF-8. A style sheet that does
+// not parse is reported through ui (when given) as a parse error; that and every other failure
+// throws folia::Error naming the style sheet.
+std::string TransformWithStyleSheet(const std::string& styleSheetPath,
+                                    const std::string& readableFolder, xmlDocPtr input,
                                     const std::vector<std::pair<std::string, std::string>>& params,
                                     UserInterface* ui);
 

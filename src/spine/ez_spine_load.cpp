@@ -632,6 +632,16 @@ bool ezSpine::Load(const std::string& path) {
     loadError_.reset();
     defaultMarksLoaded_ = 0;
     if (!FileExists(path)) return false;
+    if (!FileFitsLimit(path, kSpineFileLimit)) {
+        XmlParseError e;
+        e.code = XML_ERR_USER_STOP;
+        e.reason = TooLargeMessage(path, kSpineFileLimit);
+        e.url = path;
+        loadError_ = e;
+        UI().ShowMessage(FormatXmlParseError(e), kApplicationTitle, MessageButtons::Ok,
+                         MessageIcon::None);
+        return false;
+    }
 
     const bool declared = DeclaresEncoding(path);
     std::optional<std::string> encoding;

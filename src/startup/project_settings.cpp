@@ -131,6 +131,8 @@ void SetCurrentProject(const ProjectSettings& settings) {
 ProjectSettings ReadProjectFile(const std::string& path, const std::string& tempFolder) {
     const std::string absolute = fs::absolute(path).lexically_normal().string();
     if (!FileExists(absolute)) throw Error("The project file " + absolute + " does not exist");
+    if (!FileFitsLimit(absolute, kSettingsFileLimit))
+        throw Error(TooLargeMessage(absolute, kSettingsFileLimit));
     const std::string bytes = ffgetFileAsString(absolute);
     XmlDocument doc = ParseXmlText(bytes, absolute);
     if (doc.ParseError()) {

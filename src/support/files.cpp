@@ -38,6 +38,22 @@ bool CreateFolder(const std::string& path) {
     return fs::create_directory(path, ec) || FolderExists(path);
 }
 
+bool FileFitsLimit(const std::string& path, unsigned long long limit) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;
+    return static_cast<unsigned long long>(st.st_size) <= limit;
+}
+
+std::string TooLargeMessage(const std::string& path, unsigned long long limit) {
+    struct stat st {};
+    const unsigned long long size =
+        ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+    constexpr unsigned long long kMiB = 1ull << 20;
+    return "The file " + path + " is " + std::to_string((size + kMiB - 1) / kMiB) +
+           " MB, more than the " + std::to_string(limit / kMiB) +
+           " MB such a file may hold, so it is not read.";
+}
+
 std::string ffgetFileAsString(const std::string& path) {
     // Read in one go into a string of the file's size, then on to the real end (a file that
     // grows, or a special file that reports no size).

@@ -19,6 +19,19 @@ bool FolderExists(const std::string& path);
 bool CreateFolder(const std::string& path);
 // The whole file as bytes; "" when it does not exist.
 std::string ffgetFileAsString(const std::string& path);
+
+// Sizes beyond which a file from a publication is refused before it is read, so that a hostile
+// or broken file cannot take the machine's memory: settings documents, page definitions, menus and
+// course documents; the spine (a hundred thousand sections take some 45 MB); pictures read into
+// memory.
+inline constexpr unsigned long long kSettingsFileLimit = 64ull << 20;
+inline constexpr unsigned long long kCourseFileLimit = 64ull << 20;
+inline constexpr unsigned long long kSpineFileLimit = 1ull << 30;
+inline constexpr unsigned long long kPictureFileLimit = 64ull << 20;
+// True when the file is missing or holds at most limit bytes.
+bool FileFitsLimit(const std::string& path, unsigned long long limit);
+// The message for a file over its limit, naming it, its size and the limit.
+std::string TooLargeMessage(const std::string& path, unsigned long long limit);
 // Replaces the file's content by exactly the text given (a caller that wants a line end at the
 // end adds it). Throws folia::Error naming the file and the reason when it cannot be written.
 void WriteFileAsString(const std::string& path, const std::string& text);

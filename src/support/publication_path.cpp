@@ -1,7 +1,12 @@
 #include "support/publication_path.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <deque>
 #include <filesystem>
@@ -77,7 +82,7 @@ std::string LexicalParent(const std::string& path) {
 // component by component as the kernel does. Components that do not exist yet are appended
 // as written, so the path a write would create is resolved too. Throws on a link loop.
 std::string FollowLinks(std::string current, const std::vector<std::string>& components,
-                        const std::string& shown) {
+                        const std::string& shown, bool strict = false) {
     std::deque<std::string> remaining(components.begin(), components.end());
     int links = 0;
     bool missing = false;
@@ -86,6 +91,9 @@ std::string FollowLinks(std::string current, const std::vector<std::string>& com
         remaining.pop_front();
         if (part == ".") continue;
         if (part == "..") {
+            // The kernel stops at a missing folder; a ".." after it names nothing.
+            if (strict && missing)
+                throw Error("The path \"" + shown + "\" leads back out of a missing folder");
             current = LexicalParent(current);
             continue;
         }
@@ -94,6 +102,9 @@ std::string FollowLinks(std::string current, const std::vector<std::string>& com
         // Below a missing component nothing exists, so nothing more can be a link.
         if (!missing && ::lstat(next.c_str(), &st) != 0) missing = true;
         if (missing || !S_ISLNK(st.st_mode)) {
+            // Nothing lies below a file, not even "." or "..".
+            if (strict && !missing && !S_ISDIR(st.st_mode) && !remaining.empty())
+                throw Error("The path \"" + shown + "\" goes on below a file");
             current = std::move(next);
             continue;
         }
@@ -162,6 +173,48 @@ std::string NormalisePublicationPath(const std::string& path) {
 
 bool IsInsideFolder(const std::string& root, const std::string& path) {
     return LexicallyInside(RealPath(Absolute(root)), RealPath(Absolute(path)));
+}
+
+std::optional<std::string> RealPathInside(const std::string& path,
+                                          const std::vector<std::string>& roots) noexcept {
+    try {
+        if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+            return std::nullopt;
+        const std::string real = FollowLinks("/", SplitComponents(path, false), path, true);
+        // A final "/" asks for a folder.
+        if (path.back() == '/' && !fs::is_directory(real)) return std::nullopt;
+        for (const std::string& root : roots) {
+            if (!root.empty() && root[0] == '/' && LexicallyInside(RealPath(root), real))
+                return real;
+        }
+    } catch (...) {
+        // A loop, an unreadable link or no memory: the path is not served.
+    }
+    return std::nullopt;
+}
+
+int OpenRealFileForReading(const std::string& realPath) noexcept {
+    // O_NONBLOCK keeps a pipe from stalling the open; the file is checked before it is read.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    open_how how{};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, realPath.c_str(), &how, sizeof how));
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+        // Kernels before 5.6 (or a filter that forbids the call): refuse a link as the last
+        // component; the path itself holds no link, as it is a real path.
+        fd = ::open(realPath.c_str(), kFlags);
+    }
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    // Reads of the regular file block as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 std::string ResolvePublicationPath(const std::string& root, const std::string& relative) {

@@ -144,8 +144,18 @@ XmlDocument ParseXmlText(const std::string& bytes, const std::string& url) {
     return result;
 }
 
-XmlDocument xLoadXML(const std::string& path, UserInterface* ui) {
+XmlDocument xLoadXML(const std::string& path, UserInterface* ui, unsigned long long limit) {
     if (!FileExists(path)) return XmlDocument();
+    if (!FileFitsLimit(path, limit)) {
+        XmlDocument refused;
+        XmlParseError e;
+        e.code = -1;
+        e.reason = TooLargeMessage(path, limit);
+        e.url = path;
+        if (ui) ui->ShowMessage(e.reason, kApplicationTitle);
+        refused.SetParseError(std::move(e));
+        return refused;
+    }
     XmlDocument doc = ParseXmlText(ffgetFileAsString(path), path);
     if (doc.ParseError() && ui)
         ui->ShowMessage(FormatXmlParseError(*doc.ParseError()), kApplicationTitle);

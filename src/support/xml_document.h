@@ -49,9 +49,11 @@ class XmlDocument {
 // entity, before anything is expanded.
 XmlDocument ParseXmlText(const std::string& bytes, const std::string& url);
 
-// Loads a file. A missing file gives an empty document without a message; a parse error is
-// reported once through ui (when given) and gives an empty document carrying the error.
-XmlDocument xLoadXML(const std::string& path, UserInterface* ui);
+// Loads a file. A missing file gives an empty document without a message; a parse error, or a
+// file larger than limit (read from a publication: see kSettingsFileLimit), is reported once
+// through ui (when given) and gives an empty document carrying the error.
+XmlDocument xLoadXML(const std::string& path, UserInterface* ui,
+                     unsigned long long limit = 64ull << 20);
 // The text of the parse error report.
 std::string FormatXmlParseError(const XmlParseError& e);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "support/debug_log.h"
+#include "support/files.h"
 
 namespace folia::ui {
 
@@ -21,6 +22,11 @@ bool BitmapPicture::Readable() const {
 const QImage& BitmapPicture::Source() {
     if (read_) return source_;
     read_ = true;
+    if (!FileFitsLimit(path_.toStdString(), kPictureFileLimit)) {
+        DebugLog(TooLargeMessage(path_.toStdString(), kPictureFileLimit));
+        return source_;
+    }
+    QImageReader::setAllocationLimit(static_cast<int>(kPictureFileLimit >> 20));
     QImage image(path_);
     if (image.isNull()) {
         DebugLog("Cannot read the button picture " + path_.toStdString());

@@ -1,4 +1,5 @@
 #include "ui/find_bar.h"
+#include "ui/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ FindBar::FindBar(QWebEngineView* view)
     text_->setClearButtonEnabled(true);
     text_->installEventFilter(this);
     count_->setObjectName(QStringLiteral("findCount"));
+    MakePlain(count_);
     count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000")));
     auto button = [this](const QString& name, Qt::ArrowType arrow, const QString& tip) {
         auto* b = new QToolButton(this);

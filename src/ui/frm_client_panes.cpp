@@ -1,6 +1,5 @@
 // The main window's panes: one frame pane per frame of the frame set, browser panes with their
 // scroll columns wired to their browser objects, and the table-of-contents tree.
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "layout/default_layout.h"
@@ -107,10 +106,10 @@ void frmClient::WireBrowserObject(lyBrowserObject& browser) {
     browser.SetWindowCommands(this);
     browser.SetScrollSetChooser(scrollSet_);
     auto& hooks = browser.Hooks();
-    hooks.openExternal = [](const std::string& url) {
-        if (IsExternalAddressAllowed(url)) {
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-        }
+    hooks.openExternal = [&browser](const std::string& url) {
+        // Only from the reader's own click on the link (see WebEnginePane::OpenOutside).
+        if (auto* pane = dynamic_cast<WebEnginePane*>(browser.WebBrowser()))
+            pane->OpenOutside(QUrl(QString::fromStdString(url)));
     };
     hooks.pagesInUse = [this] {
         std::vector<std::string> pages;

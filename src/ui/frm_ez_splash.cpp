@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "support/files.h"
+#include "ui/picture_file.h"
 
 namespace folia::ui {
 
@@ -31,8 +32,7 @@ frmEZsplash::frmEZsplash(QWidget* parent)
 
 bool frmEZsplash::Prepare(const std::string& picturePath, const SplashOptions& options) {
     QPixmap pixmap;
-    if (picturePath.empty() || !FileExists(picturePath) ||
-        !pixmap.load(QString::fromStdString(picturePath))) {
+    if (picturePath.empty() || !FileExists(picturePath) || !LoadPicture(pixmap, picturePath)) {
         return false;
     }
     picture_->setPixmap(pixmap);

@@ -1,4 +1,5 @@
 #include "ui/frm_jump_to.h"
+#include "ui/plain_text.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -15,6 +16,7 @@ frmJumpTo::frmJumpTo(QWidget* parent)
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    MakePlain(lblLabel_);
     lblLabel_->setBuddy(txtText_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblLabel_);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "support/files.h"
+#include "ui/picture_file.h"
+#include "ui/plain_text.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -32,6 +34,7 @@ frmWait::frmWait(QWidget* parent)
     picture_->setScaledContents(true);
     picture_->hide();
     lblText_->setObjectName(QStringLiteral("lblText"));
+    MakePlain(lblText_);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->hide();
@@ -45,7 +48,7 @@ std::string& frmWait::WaitText() {
 
 void frmWait::SetPictureFile(const std::string& path) {
     QPixmap pixmap;
-    hasPicture_ = !path.empty() && FileExists(path) && pixmap.load(QString::fromStdString(path));
+    hasPicture_ = !path.empty() && LoadPicture(pixmap, path);
     if (hasPicture_) picture_->setPixmap(pixmap);
     Arrange();
 }

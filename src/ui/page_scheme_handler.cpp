@@ -6,7 +6,11 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <unistd.h>
+
 #include "support/debug_log.h"
+#include "support/publication_path.h"
+#include "ui/confinement/closed_channels.h"
 #include "ui/confinement/page_confinement.h"
 
 namespace folia::ui {
@@ -24,6 +28,7 @@ void RegisterEngineSchemes() {
     static bool done = false;
     if (done) return;
     done = true;
+    AddEngineSwitches();
     QWebEngineUrlScheme scheme(kPageScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
@@ -37,23 +42,43 @@ void InstallPageSchemeHandler() {
 }
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-    QString path = job->requestUrl().path(QUrl::FullyDecoded);
-    if (!IsPublicationFile(path.toStdString())) {
-        DebugLog("Refused a page's request for " + path.toStdString() +
+    try {
+        Serve(job);
+    } catch (...) {
+        // Nothing a page asks for may end the reader.
+        job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    }
+}
+
+void PageSchemeHandler::Serve(QWebEngineUrlRequestJob* job) {
+    const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+    // The path is resolved once; the file opened is the one at that real path, reached without
+    // following any link, so that what was checked is what is read.
+    const auto real = PublicationFileRealPath(path.toStdString());
+    if (!real) {
+        DebugLog("Refused a page's request for " + path.left(300).toStdString() +
                  ", which lies outside the publication");
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    auto* file = new QFile(path, job);
-    if (!file->open(QIODevice::ReadOnly)) {
+    const int fd = OpenRealFileForReading(*real);
+    if (fd < 0) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    QByteArray mime = IsFormatPage(path) ? QByteArrayLiteral("text/html")
-                                         : QMimeDatabase()
-                                               .mimeTypeForFile(path, QMimeDatabase::MatchExtension)
-                                               .name()
-                                               .toLatin1();
+    auto* file = new QFile(job);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QString shown = QString::fromStdString(*real);
+    QByteArray mime = IsFormatPage(shown)
+                          ? QByteArrayLiteral("text/html")
+                          : QMimeDatabase()
+                                .mimeTypeForFile(shown, QMimeDatabase::MatchExtension)
+                                .name()
+                                .toLatin1();
     job->reply(mime, file);
 }
 

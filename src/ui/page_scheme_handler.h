@@ -24,6 +24,9 @@ class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
   public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+  private:
+    void Serve(QWebEngineUrlRequestJob* job);
 };
 
 }  // namespace folia::ui

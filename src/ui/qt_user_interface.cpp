@@ -17,6 +17,7 @@ MessageResult QtUserInterface::ShowMessage(const std::string& text, const std::s
                                            MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(QString::fromStdString(title.empty() ? kApplicationTitle : title));
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     switch (icon) {
         case MessageIcon::None:

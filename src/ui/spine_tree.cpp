@@ -5,6 +5,7 @@
 
 #include "spine/ez_spine.h"
 #include "support/files.h"
+#include "ui/picture_file.h"
 
 namespace folia::ui {
 
@@ -13,7 +14,7 @@ namespace {
 QPixmap ConfigPicture(const std::string& configFolder, const char* name) {
     QPixmap pixmap;
     std::string path = JoinPath(configFolder, name);
-    if (FileExists(path)) pixmap.load(QString::fromStdString(path));
+    LoadPicture(pixmap, path);
     return pixmap;
 }
 

@@ -10,6 +10,8 @@
 #include "support/debug_log.h"
 #include "support/files.h"
 #include "ui/desktop/desktop_color_scheme.h"
+#include "ui/picture_file.h"
+#include "ui/plain_text.h"
 #include "ui/twips.h"
 
 namespace folia::ui {
@@ -140,7 +142,7 @@ void tsCommandBars::AddButton(const std::string& key, const std::string& caption
                               const std::string& toolTip, const std::string& imageData,
                               const QIcon& icon) {
     QAction* action = toolbar_.addAction(icon, Text(caption));
-    action->setToolTip(Text(toolTip));
+    action->setToolTip(PlainToolTip(Text(toolTip)));
     action->setObjectName(Text(key));
     connect(action, &QAction::triggered, this, [this, key] { run_(key); });
     buttons_.push_back({action, key, imageData, icon});
@@ -158,7 +160,7 @@ void tsCommandBars::BuildRich(const tsMenuSettings& settings, const tsToolbarSta
     if (settings.BKGtype == "IMAGE") {
         const std::string path = JoinPath(configFolder, "tsbkg.tbx");
         QPixmap background;
-        if (FileExists(path) && background.load(Text(path))) {
+        if (LoadPicture(background, path)) {
             palette.setBrush(QPalette::Window, QBrush(background));
         } else {
             DebugLog("No toolbar background picture " + path);

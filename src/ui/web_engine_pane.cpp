@@ -16,6 +16,7 @@
 #include "browse/ly_browser_object.h"
 #include "browse/navigation_filter.h"
 #include "support/debug_log.h"
+#include "ui/confinement/outside_opening.h"
 #include "ui/confinement/page_confinement.h"
 #include "ui/page_scheme_handler.h"
 #include "ui/web_engine_script.h"
@@ -29,6 +30,7 @@ bool FoliaWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     // Frames inside a page load with it (what they may load is the profile's guard's concern);
     // only the pane's own document is the browser object's.
     if (!isMainFrame) return true;
+    pane_->NoteNavigationRequest(url, type == NavigationTypeLinkClicked);
     if (WebEnginePane::IsLocalPageUrl(url)) {
         if (!pane_->OfferNavigation(url)) return false;
         if (IsAllowedPageRequest(url)) return true;
@@ -171,7 +173,16 @@ bool WebEnginePane::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
-            lastInput_.start();
+            if (event->type() == QEvent::MouseButtonRelease) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                auto* source = qobject_cast<QWidget*>(watched);
+                const QPoint at = mouse->position().toPoint();
+                lastClickAt_ = source ? source->mapTo(this, at) : at;
+                if (mouse->button() == Qt::LeftButton) lastClick_.start();
+            } else {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) lastKey_.start();
+            }
             if (watched == this) break;
             if (event->type() == QEvent::KeyPress) {
                 emit pageKeyPressed(static_cast<QKeyEvent*>(event)->key());
@@ -188,17 +199,98 @@ bool WebEnginePane::eventFilter(QObject* watched, QEvent* event) {
     return QWebEngineView::eventFilter(watched, event);
 }
 
-void WebEnginePane::OpenOutside(const QUrl& url) {
-    std::string address = url.toString().toStdString();
-    constexpr qint64 kInputWindowMs = 2000;
-    if (!lastInput_.isValid() || lastInput_.elapsed() > kInputWindowMs) {
-        DebugLog("Not opened, as the reader did not follow a link to it: " +
-                 address.substr(0, 300));
-    } else if (IsExternalAddressAllowed(address)) {
-        QDesktopServices::openUrl(url);
-    } else {
-        DebugLog("Not opened, as it is no web or e-mail address: " + address.substr(0, 300));
+namespace {
+// How long after the reader's click or key a navigation counts as theirs, and how long the
+// handling of that navigation may take to open something outside.
+constexpr qint64 kGestureMs = 1000;
+
+// The address of the link at a point of the page, looked up in the reader's own script world
+// (which the page's scripts cannot reach), through frames of the page.
+QString LinkAtPointScript(const QPointF& at) {
+    return QStringLiteral(
+               "(function(x,y){var d=document;for(var i=0;i<8;i++){"
+               "var e=d.elementFromPoint(x,y);if(!e)return '';"
+               "var a=e.closest('a[href],area[href]');if(a)return a.href;"
+               "if(e.tagName!=='IFRAME'&&e.tagName!=='FRAME')return '';"
+               "var r=e.getBoundingClientRect();try{d=e.contentDocument;}catch(x){return '';}"
+               "if(!d)return '';x-=r.left;y-=r.top;}return '';})(%1,%2)")
+        .arg(at.x())
+        .arg(at.y());
+}
+
+bool SameAddress(const QString& found, const QUrl& url) {
+    if (found.isEmpty()) return false;
+    return QUrl(found).adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded) ==
+           url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+}
+}  // namespace
+
+void WebEnginePane::NoteNavigationRequest(const QUrl& url, bool linkClicked) {
+    // Each navigation replaces what the one before was allowed, so that a script's navigation
+    // right after the reader's click never inherits it.
+    grant_ = Grant();
+    if (lastClick_.isValid() && lastClick_.elapsed() <= kGestureMs) {
+        const double zoom = page_->zoomFactor() > 0 ? page_->zoomFactor() : 1.0;
+        grant_ = {Gesture::Click, url, lastClickAt_ / zoom};
+        lastClick_.invalidate();
+    } else if (linkClicked && lastKey_.isValid() && lastKey_.elapsed() <= kGestureMs) {
+        grant_ = {Gesture::Key, url, {}};
+        lastKey_.invalidate();
     }
+    if (grant_.gesture != Gesture::None) grantClock_.start();
+}
+
+WebEnginePane::Grant WebEnginePane::TakeGrant() {
+    Grant grant = grant_;
+    grant_ = Grant();
+    if (grant.gesture != Gesture::None && grantClock_.elapsed() > kGestureMs) return Grant();
+    return grant;
+}
+
+void WebEnginePane::WithReadersConsent(const QString& shown, std::function<void()> open) {
+    const Grant grant = TakeGrant();
+    if (grant.gesture == Gesture::None) {
+        DebugLog("Not opened, as the reader did not follow a link to it: " +
+                 shown.left(300).toStdString());
+        return;
+    }
+    if (grant.gesture == Gesture::Key) {
+        if (ConfirmOutside(this, shown)) open();
+        return;
+    }
+    page_->runJavaScript(LinkAtPointScript(grant.at), QWebEngineScript::ApplicationWorld,
+                         [grant, shown, open = std::move(open)](const QVariant& found) {
+                             if (SameAddress(found.toString(), grant.address)) {
+                                 open();
+                             } else {
+                                 DebugLog(
+                                     "Not opened, as the reader did not click a link to "
+                                     "it: " +
+                                     shown.left(300).toStdString());
+                             }
+                         });
+}
+
+void WebEnginePane::OpenOutside(const QUrl& url) {
+    const std::string address = url.toString().toStdString();
+    if (!IsExternalAddressAllowed(address)) {
+        DebugLog("Not opened, as it is no web or e-mail address: " + address.substr(0, 300));
+        return;
+    }
+    WithReadersConsent(url.toString(), [url] { QDesktopServices::openUrl(url); });
+}
+
+void WebEnginePane::OpenMediaOutside(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    QPointer<WebEnginePane> self(this);
+    WithReadersConsent(file, [self, file] {
+        if (!IsMediaFile(file)) {
+            DebugLog("Not opened, as it is no audio or video file: " + file.toStdString());
+            if (self) TellNotMedia(self, file);
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    });
 }
 
 void WebEnginePane::GoBack() {

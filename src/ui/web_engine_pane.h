@@ -59,10 +59,17 @@ class WebEnginePane : public QWebEngineView, public Pane {
     static QUrl UrlFromAddress(const std::string& address);
     // True for the addresses of local pages ("ezpage" and file addresses).
     static bool IsLocalPageUrl(const QUrl& url);
-    // Opens a web or e-mail address with the desktop's default handler when the reader has
-    // just clicked or typed in the pane (a script alone opens nothing); anything else is only
-    // logged. Nothing but local pages is shown in the pane.
+    // Opens a web or e-mail address with the desktop's default handler, only while the pane
+    // handles a navigation that the reader started on that very link: a click with the mouse
+    // where, looked up afresh in the page, a link to the address the page goes to lies (opens
+    // at once), or Enter on the page (the reader is asked first, as a page script may answer
+    // the key). A script's clicks, a script that answers a click elsewhere, and anything but web
+    // or e-mail addresses open nothing and are logged. Nothing but local pages is shown in the
+    // pane.
     void OpenOutside(const QUrl& url);
+    // The same for a media file of the publication: only a regular, non-executable file whose
+    // content is audio or video (never a desktop entry or a script, whatever its name).
+    void OpenMediaOutside(const std::string& path);
 
     // Pane
     void Defer(std::function<void()> work) override;
@@ -123,6 +130,19 @@ class WebEnginePane : public QWebEngineView, public Pane {
   private:
     friend class FoliaWebPage;
     bool OfferNavigation(const QUrl& url);
+    // Called for every navigation of the pane's own document: notes whether the reader started
+    // it on that link, which allows one opening outside while it is handled.
+    void NoteNavigationRequest(const QUrl& url, bool linkClicked);
+    enum class Gesture { None, Click, Key };
+    struct Grant {
+        Gesture gesture = Gesture::None;
+        QUrl address;  // of the navigation the reader started
+        QPointF at;    // where the reader clicked, in the page's coordinates
+    };
+    Grant TakeGrant();
+    // Runs open when the reader's gesture allows it: at once after Enter once the reader agrees,
+    // after a click once the page shows a link to the navigation's address where they clicked.
+    void WithReadersConsent(const QString& shown, std::function<void()> open);
     void OnLoadFinished(bool ok);
 
     NavigationHandler before_;
@@ -135,7 +155,11 @@ class WebEnginePane : public QWebEngineView, public Pane {
     int loadsFinished_ = 0;
     QPageLayout pageLayout_;
     FindBar* findBar_ = nullptr;
-    QElapsedTimer lastInput_;  // since the reader's last click or key in the page
+    QElapsedTimer lastClick_;  // since the reader's last click in the page
+    QPointF lastClickAt_;      // where, in the pane
+    QElapsedTimer lastKey_;    // since the reader's last Enter in the page
+    Grant grant_;              // what started the navigation being handled
+    QElapsedTimer grantClock_;
 };
 
 }  // namespace folia::ui

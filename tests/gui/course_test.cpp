@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -255,6 +256,51 @@ class CourseTest : public QObject {
         QCOMPARE(window()->windowTitle(), QStringLiteral("FRQBilan"));
         QVERIFY(WaitFor(QStringLiteral("document.getElementById('lang').textContent"),
                         QStringLiteral("french")));
+    }
+
+    // A course hands the desktop nothing without the reader's own click on the link: not an
+    // outside address a script sends it to, not a video a script asks for, and with a click,
+    // only a file whose content is a video (a desktop entry named like one stays closed).
+    void videosAndOutsideAddressesOpenOnlyFromTheReadersClick() {
+        const QString copy = folia::gui::CopyFixture(kCourse);
+        {
+            QFile entry(copy + "/video/evil.mpg");
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nExec=sh -c 'touch /tmp/x'\n");
+        }
+        start_.reset();
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        // The copy's folder name would choose Spanish.
+        folia::SetCourseLanguageOption("english");
+        QVERIFY(start_->OpenProject((copy + "/lrn.ezp").toStdString()));
+        folia::SetCourseLanguageOption("");
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        urls_->opened.clear();
+        messages_->messages.clear();
+        Evaluate(pane(),
+                 "var a=document.getElementById('exlink');"
+                 "a.href='dmrnav.htm?action=exlink&url=https://example.org/evil';a.focus();"
+                 "a.click();document.getElementById('video').click();true");
+        folia::gui::Pause(1500);
+        QVERIFY2(urls_->opened.isEmpty(), qPrintable(urls_->opened.value(0).toString()));
+
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        Evaluate(pane(),
+                 "document.getElementById('video').href="
+                 "'dmrnav.htm?action=lrnvideo&video=evil.mpg';true");
+        QVERIFY(ClickElement(pane(), QStringLiteral("video")));
+        QTRY_COMPARE_WITH_TIMEOUT(messages_->messages.size(), 1, 10000);
+        QVERIFY2(messages_->messages[0].contains("evil.mpg"), qPrintable(messages_->messages[0]));
+        QVERIFY(urls_->opened.isEmpty());
+
+        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
+        Evaluate(pane(),
+                 "document.getElementById('video').href="
+                 "'dmrnav.htm?action=lrnvideo&video=tbs01.mpg';true");
+        QVERIFY(ClickElement(pane(), QStringLiteral("video")));
+        QTRY_COMPARE_WITH_TIMEOUT(urls_->opened.size(), 1, 10000);
+        QVERIFY(urls_->opened[0].isLocalFile());
+        QVERIFY(urls_->opened[0].toLocalFile().endsWith("/video/tbs01.mpg"));
     }
 
     void cleanupTestCase() { start_.reset(); }

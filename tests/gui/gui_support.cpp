@@ -36,12 +36,14 @@ UrlRecorder::UrlRecorder() {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
 }
 
 UrlRecorder::~UrlRecorder() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void Pause(int ms) {
@@ -91,6 +93,9 @@ bool ClickElement(ui::WebEnginePane* pane, const QString& id) {
     QPoint at(xy[0].toInt(), xy[1].toInt());
     QWidget* target = pane->focusProxy() ? pane->focusProxy() : pane;
     QTest::mouseMove(target, at);
+    // The engine tells which link is under the pointer a moment after the move, as it does
+    // for a reader's hand.
+    QTest::qWait(100);
     QTest::mousePress(target, Qt::LeftButton, {}, at);
     QTest::mouseRelease(target, Qt::LeftButton, {}, at, 20);
     return true;

@@ -25,7 +25,7 @@ class MessageCatcher : public QObject {
     QTimer timer_;
 };
 
-// Records what QDesktopServices would open for https and mailto addresses.
+// Records what QDesktopServices would open for web, e-mail and file addresses.
 class UrlRecorder : public QObject {
     Q_OBJECT
   public:

@@ -1,6 +1,7 @@
 // Course pages built with libxslt from small course files: the table-of-contents variant, a
 // course that does not parse, and style sheets that try to write or reach the network.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/test_support.h"
 #include "runtime/dmr_course_pages.h"
@@ -74,6 +75,75 @@ TEST_F(CoursePagesTest, StyleSheetsMayNotWriteFilesOrReadTheNetwork) {
     } catch (const Error&) {
     }
     EXPECT_EQ(html.find("x.xml"), std::string::npos);
+}
+
+// A course's style sheets read nothing outside the course folder: not by document(), not by
+// xsl:include or xsl:import, not through a symbolic link inside the folder; what lies inside
+// still reads.
+TEST_F(CoursePagesTest, StyleSheetsReadOnlyInsideTheCourseFolder) {
+    ASSERT_TRUE(pages_.LoadCourse());
+    const std::string secret = dir_.Write("elsewhere/secret.xml", "<s>SECRET-TEXT</s>");
+    dir_.Write("elsewhere/sheet.xsl", R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:template name="leak">SECRET-SHEET</xsl:template>
+</xsl:stylesheet>)X");
+    dir_.Write("dmrroot/own.xml", "<s>OWN-TEXT</s>");
+    ASSERT_EQ(
+        ::symlink((dir_.path() + "/elsewhere").c_str(), (dir_.path() + "/dmrroot/linked").c_str()),
+        0);
+    const auto reading = [](const std::string& address) {
+        return std::string(R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:template match="/"><p><xsl:value-of select="document(')X") +
+               address + R"X(')"/></p></xsl:template>
+</xsl:stylesheet>)X";
+    };
+    const struct {
+        std::string sheet;
+        const char* shown;  // what the page must hold, or nothing
+    } cases[] = {
+        {reading(secret), nullptr},
+        {reading("file://" + secret), nullptr},
+        {reading("linked/secret.xml"), nullptr},
+        {reading("own.xml/../../elsewhere/secret.xml"), nullptr},
+        {reading("own.xml"), "OWN-TEXT"},
+        {std::string(R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:include href=")X") +
+             dir_.path() + R"X(/elsewhere/sheet.xsl"/>
+  <xsl:template match="/"><p><xsl:call-template name="leak"/></p></xsl:template>
+</xsl:stylesheet>)X",
+         nullptr},
+        {R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:import href="linked/sheet.xsl"/>
+  <xsl:template match="/"><p><xsl:call-template name="leak"/></p></xsl:template>
+</xsl:stylesheet>)X",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        dir_.Write("dmrroot/showchapter.xsl", c.sheet);
+        std::string html;
+        try {
+            html = ffgetFileAsString(pages_.BuildChapterPage("questions", "3", false));
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(html.find("SECRET"), std::string::npos) << c.sheet;
+        if (c.shown) {
+            EXPECT_NE(html.find(c.shown), std::string::npos) << c.sheet;
+        }
+    }
+}
+
+// Course documents larger than the limit are refused with a message naming the file, before
+// they are read.
+TEST_F(CoursePagesTest, OversizedCourseDocumentIsRefused) {
+    const std::string course = dir_ / "dmrroot/lrnbs.xml";
+    ASSERT_EQ(::truncate(course.c_str(), static_cast<off_t>(kCourseFileLimit + 1)), 0);
+    EXPECT_FALSE(pages_.LoadCourse());
+    ASSERT_FALSE(ui_.messages.empty());
+    EXPECT_NE(ui_.messages.back().text.find(course), std::string::npos);
+    EXPECT_NE(ui_.messages.back().text.find("MB"), std::string::npos);
 }
 
 TEST_F(CoursePagesTest, MissingStyleSheetIsNamed) {

@@ -2,6 +2,7 @@
 // the refusal of values that are not numbers or Booleans.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -251,6 +252,20 @@ TEST(SpineFile, UnreadableAndMissingFiles) {
     EXPECT_FALSE(missing.Load(kFixtures + "no_such_file.ezs"));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(missing.FileName(), "no_such_file.ezs");
+}
+
+// A spine over the size limit is refused before it is parsed, with a message naming it.
+TEST(SpineFile, OversizedSpineIsRefused) {
+    test::TempDir dir;
+    const std::string path = dir.Write("huge.ezs", "<ezSpineNormal/>");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSpineFileLimit + 1)), 0);
+    test::RecordingUserInterface ui;
+    ezSpine spine;
+    spine.SetUserInterface(&ui);
+    EXPECT_FALSE(spine.Load(path));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(path), std::string::npos) << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find("MB"), std::string::npos) << ui.messages[0].text;
 }
 
 // A spine that declares entities is refused before anything is expanded: a file of a kilobyte

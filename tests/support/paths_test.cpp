@@ -73,6 +73,68 @@ TEST(PublicationPath, SymbolicLinksCannotLeadOutside) {
     EXPECT_FALSE(IsInsideFolder(lib, lib + "/dangling.htm"));
 }
 
+// Addresses a page asks for are judged on the path the kernel would open: a ".." after a link
+// is taken from where the link leads, loops and long link chains are refused without an
+// exception, and the real path answered is the one to open.
+TEST(PublicationPath, RealPathInsideResolvesAsTheKernelDoes) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const std::string lib = dir / "pub/library";
+    const std::string temp = dir / "temp";
+    dir.Write("pub/library/sub/page.htm", "in");
+    dir.Write("outside.txt", "out");
+    dir.Write("temp/result.htm", "result");
+    fs::create_directory_symlink("/", lib + "/r");
+    fs::create_directory_symlink("sub", lib + "/alias");
+    fs::create_directory_symlink(dir / "temp", lib + "/totemp");
+    fs::create_directory_symlink("..", lib + "/up");
+    fs::create_symlink("loop2", lib + "/loop1");
+    fs::create_symlink("loop1", lib + "/loop2");
+    std::string proc;
+    for (int i = 0; i < 21; ++i) proc += "/proc/self/root";
+    const struct {
+        std::string path;
+        std::string real;  // empty: refused
+    } cases[] = {
+        {lib + "/sub/page.htm", lib + "/sub/page.htm"},
+        {lib + "/alias/page.htm", lib + "/sub/page.htm"},
+        {lib + "/alias/../sub/page.htm", lib + "/sub/page.htm"},
+        {lib + "/totemp/result.htm", temp + "/result.htm"},
+        {lib + "/sub/not-yet.htm", lib + "/sub/not-yet.htm"},
+        {lib + "/r/../etc/passwd", ""},
+        {lib + "/r/etc/passwd", ""},
+        {lib + "/sub/../../../outside.txt", ""},
+        {lib + "/up/../outside.txt", ""},
+        {lib + "/loop1/x", ""},
+        {proc + "/etc/passwd", ""},
+        {proc + lib + "/sub/page.htm", ""},
+        {"sub/page.htm", ""},
+        {lib + std::string("/sub/page.htm\0x", 15), ""},
+        {"/etc/passwd", ""},
+    };
+    for (const auto& c : cases) {
+        const auto real = RealPathInside(c.path, {dir / "pub", temp});
+        EXPECT_EQ(real.value_or(""), c.real) << c.path;
+    }
+}
+
+// The file opened is a regular file reached without following a link; pipes, devices and
+// folders are refused at once.
+TEST(PublicationPath, OpenRealFileOpensOnlyRegularFilesWithoutLinks) {
+    test::TempDir dir;
+    const std::string page = dir.Write("page.htm", "text");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(page.c_str(), (dir / "link.htm").c_str()), 0);
+    const int fd = OpenRealFileForReading(page);
+    ASSERT_GE(fd, 0);
+    char buffer[8] = {};
+    EXPECT_EQ(::read(fd, buffer, sizeof buffer), 4);
+    ::close(fd);
+    for (const std::string& bad :
+         {dir / "pipe", dir / "link.htm", dir.path(), std::string("/dev/zero"), dir / "missing"})
+        EXPECT_EQ(OpenRealFileForReading(bad), -1) << bad;
+}
+
 TEST(PublicationPath, PlainFileNames) {
     for (const char* good : {"Salt Marsh Birds.css", "a.b", "...css"})
         EXPECT_TRUE(IsPlainFileName(good)) << good;

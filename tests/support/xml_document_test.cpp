@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/test_support.h"
 #include "support/code_page.h"
@@ -65,6 +66,27 @@ TEST(XmlDocument, ParseErrorIsReportedOnceWithPosition) {
     EXPECT_NE(text.find("line: 2\r\n"), std::string::npos);
     EXPECT_NE(text.find("filepos: "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - path.size()), path);  // the URL ends the text
+}
+
+// A file over the limit (a page definition of hundreds of megabytes, say) is refused before it
+// is read, with a message naming it; the limit is the caller's.
+TEST(XmlDocument, OversizedFileIsRefusedBeforeItIsRead) {
+    test::TempDir dir;
+    const std::string path = dir.Write("huge.ezc", "<r/>");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kSettingsFileLimit + 1)), 0);
+    test::RecordingUserInterface ui;
+    XmlDocument doc = xLoadXML(path, &ui);
+    EXPECT_TRUE(doc.Empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(path), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("65 MB, more than the 64 MB"), std::string::npos)
+        << ui.messages[0].text;
+    ASSERT_TRUE(doc.ParseError());
+    EXPECT_EQ(doc.ParseError()->url, path);
+    // Within its own limit the same file is read.
+    const XmlDocument within = xLoadXML(path, nullptr, kSettingsFileLimit + 1);
+    EXPECT_TRUE(!within.ParseError() ||
+                within.ParseError()->reason.find(" MB") == std::string::npos);
 }
 
 TEST(XmlDocument, EncodingsAndNoExternalEntities) {

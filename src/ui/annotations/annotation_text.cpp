@@ -53,9 +53,12 @@ void AddExportButton(QWidget* owner, QBoxLayout* buttons, ExportFormatChoice fro
             file.write(text.data(), static_cast<qint64>(text.size())) !=
                 static_cast<qint64>(text.size()) ||
             !file.commit()) {
-            QMessageBox::warning(owner, QObject::tr("Export Annotations"),
-                                 QObject::tr("The annotations could not be written to %1: %2")
-                                     .arg(path, file.errorString()));
+            QMessageBox box(QMessageBox::Warning, QObject::tr("Export Annotations"),
+                            QObject::tr("The annotations could not be written to %1: %2")
+                                .arg(path, file.errorString()),
+                            QMessageBox::Ok, owner);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
         }
     });
     buttons->addWidget(button);

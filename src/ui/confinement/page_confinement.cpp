@@ -1,6 +1,6 @@
 #include "ui/confinement/page_confinement.h"
 
-#include <QDir>
+#include <QVariant>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
@@ -8,37 +8,48 @@
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/publication_path.h"
+#include "ui/confinement/closed_channels.h"
 #include "ui/page_scheme_handler.h"
 
 namespace folia::ui {
 
-bool IsPublicationFile(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    std::string clean = QDir::cleanPath(QString::fromStdString(path)).toStdString();
+std::optional<std::string> PublicationFileRealPath(const std::string& path) {
     const ProjectSettings& project = CurrentProject();
-    for (const std::string* root : {&project.RootFolder, &project.TempFolder}) {
-        if (!root->empty() && (*root)[0] == '/' && IsInsideFolder(*root, clean)) return true;
-    }
-    return false;
+    return RealPathInside(path, {project.RootFolder, project.TempFolder});
+}
+
+bool IsPublicationFile(const std::string& path) {
+    return PublicationFileRealPath(path).has_value();
 }
 
 bool IsAllowedPageRequest(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String(kPageScheme))
         return IsPublicationFile(url.path(QUrl::FullyDecoded).toStdString());
-    if (scheme == QLatin1String("file"))
-        return url.host().isEmpty() && IsPublicationFile(url.toLocalFile().toStdString());
+    if (scheme == QLatin1String("file")) {
+        // The engine opens file addresses itself, so only a path that is already its own real
+        // path passes: no link and no "." or ".." that the engine might read otherwise.
+        if (!url.host().isEmpty()) return false;
+        const std::string path = url.toLocalFile().toStdString();
+        const auto real = PublicationFileRealPath(path);
+        return real && *real == path;
+    }
     return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
            scheme == QLatin1String("about");
 }
 
 void PageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const QUrl url = info.requestUrl();
-    if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeWebSocket &&
-        IsAllowedPageRequest(url))
-        return;
+    bool allowed = false;
+    try {
+        allowed = info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeWebSocket &&
+                  IsAllowedPageRequest(info.requestUrl());
+    } catch (...) {
+        // Nothing a page asks for may end the reader: a request that cannot be judged is refused.
+    }
+    if (allowed) return;
     info.block(true);
-    DebugLog("Blocked a page's request for " + url.toString().left(300).toStdString());
+    DebugLog("Blocked a page's request for " +
+             info.requestUrl().toString().left(300).toStdString());
 }
 
 void ConfineProfile(QWebEngineProfile* profile) {
@@ -49,6 +60,7 @@ void ConfineProfile(QWebEngineProfile* profile) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     profile->setUrlRequestInterceptor(new PageRequestGuard(profile));
+    CloseUnguardedChannels(profile);
 }
 
 }  // namespace folia::ui

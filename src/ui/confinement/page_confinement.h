@@ -6,14 +6,16 @@
 
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
+#include <optional>
 #include <string>
 
 class QWebEngineProfile;
 
 namespace folia::ui {
 
-// True when the absolute path lies, with its symbolic links followed, inside the current
-// project's folder or its temporary folder.
+// The real path of an absolute path (resolved as the kernel does) when it lies inside the current
+// project's folder or its temporary folder; nothing otherwise (also for link loops).
+std::optional<std::string> PublicationFileRealPath(const std::string& path);
 bool IsPublicationFile(const std::string& path);
 
 // True when a page may load the address: "ezpage" and file addresses of publication files, and

@@ -1,6 +1,5 @@
 #include "ui/course/course_runtime.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "runtime/dmr_client_runtime.h"
@@ -19,13 +18,12 @@ std::unique_ptr<lyScriptedRuntime> CreateCourseRuntime(frmClient& window,
                                                        lyBrowserObject& browser) {
     auto* pane = dynamic_cast<WebEnginePane*>(browser.WebBrowser());
     dmrRuntimeHooks hooks;
-    hooks.openFile = [](const std::string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    // Videos and outside addresses open only from the reader's own click on the link.
+    hooks.openFile = [pane](const std::string& path) {
+        if (pane) pane->OpenMediaOutside(path);
     };
-    hooks.openExternal = [](const std::string& address) {
-        if (IsExternalAddressAllowed(address)) {
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
-        }
+    hooks.openExternal = [pane](const std::string& address) {
+        if (pane) pane->OpenOutside(QUrl(QString::fromStdString(address)));
     };
     hooks.fullTextSearch = [&window](const std::string& criteria) {
         // A course has no spine, so a full-text index comes only from another part of the

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "support/files.h"
+#include "ui/plain_text.h"
 
 namespace folia::ui {
 
@@ -28,6 +29,7 @@ PublicationChooser::PublicationChooser(const std::string& message,
     auto* layout = new QVBoxLayout(this);
     if (!message.empty()) {
         auto* why = new QLabel(QString::fromStdString(message), this);
+        MakePlain(why);
         why->setWordWrap(true);
         layout->addWidget(why);
     }
@@ -41,7 +43,7 @@ PublicationChooser::PublicationChooser(const std::string& message,
             QStringLiteral("%1  \u2014  %2").arg(info.completeBaseName(), info.absolutePath()),
             list_);
         item->setData(Qt::UserRole, QString::fromStdString(file));
-        item->setToolTip(QString::fromStdString(file));
+        item->setToolTip(PlainToolTip(QString::fromStdString(file)));
         // A publication that is gone is listed but cannot be chosen.
         if (!FileExists(file)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }

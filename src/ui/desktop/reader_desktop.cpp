@@ -22,6 +22,7 @@
 #include "support/user_folders.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/frm_client.h"
+#include "ui/plain_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/web_engine_pane.h"
 
@@ -102,6 +103,8 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
       view_(new QMenu(tr("&View"), &window)),
       position_(new QLabel(&window)),
       zoomLabel_(new QLabel(&window)) {
+    MakePlain(position_);
+    MakePlain(zoomLabel_);
     file_->setObjectName(QStringLiteral("mnuReaderFile"));
     recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
     view_->setObjectName(QStringLiteral("mnuReaderView"));
