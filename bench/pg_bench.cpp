@@ -61,16 +61,18 @@ void Fill(long rows) {
 }
 
 double PsqlMs(const std::string& where) {
-    std::string sql = "SELECT count(*) FROM \\\"Agents\\\" WHERE " + where +
-                      "; SELECT * FROM \\\"Agents\\\" WHERE " + where +
-                      " ORDER BY \\\"ID\\\" LIMIT 5;";
-    std::string cmd = "psql -X -q -c \"" + sql + "\" > /dev/null";
+    std::string sql = "SELECT count(*) FROM \"Agents\" WHERE " + where +
+                      "; SELECT * FROM \"Agents\" WHERE " + where + " ORDER BY \"ID\" LIMIT 5;";
+    std::string file = std::filesystem::temp_directory_path().string() + "/folia-pg-bench-q.sql";
+    WriteFileAtomically(file, sql);
+    std::string cmd = "psql -X -q -v ON_ERROR_STOP=1 -f '" + file + "' > /dev/null";
     double best = 1e18;
     for (int i = 0; i < 3; ++i) {
         auto a = Clock::now();
         if (Shell(cmd) != 0) std::fprintf(stderr, "psql failed\n");
         best = std::min(best, Ms(a, Clock::now()));
     }
+    std::filesystem::remove(file);
     return best;
 }
 
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
     db.Fields.Add("Town", "202");
     db.Fields.Add("Parking", "11");
 
-    const std::string town = pgsql::FoldedColumn("\\\"Town\\\"");
+    const std::string town = pgsql::FoldedColumn("\"Town\"");
     struct Case {
         const char* name;
         const char* town;
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
         std::string where;
     } cases[] = {
         {"few (Town = Leeds AND Parking, 0 rows)", "Leeds", "", "True",
-         town + " = 'leeds' AND \\\"Parking\\\""},
+         town + " = 'leeds' AND \"Parking\""},
         {"many (Town starts with Lee, 50%)", "Lee", "Start of Field", "", town + " LIKE 'lee%'"},
         {"one town (Town = York, 25%)", "York", "", "", town + " = 'york'"},
         {"all (no criterion)", "", "", "", "true"},
