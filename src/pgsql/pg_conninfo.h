@@ -29,10 +29,6 @@ bool IsPgConnInfo(const std::string& rawPrefix);
 // (the message does not repeat the prefix, which may hold a password).
 PgConnInfo ReadPgConnInfo(const std::string& rawPrefix);
 
-}  // namespace folia::pgsql
-
-namespace folia::pgsql {
-
 // The prefix to store in a publication's sources file for a server: the keyword string of the
 // settings without credentials and without the reader's own files ("host=... dbname=...").
 // Throws folia::Error when libpq cannot read the settings.

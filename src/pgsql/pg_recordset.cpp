@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dbpages/ez_db_connection.h"
 #include "dbpages/ez_value_format.h"
 #include "pgsql/pg_dialect.h"
 #include "pgsql/pg_pool.h"
@@ -97,13 +96,23 @@ void PgRecordset::Describe(PgConnection& c) {
         }
     }
     SetColumns(std::move(names));
+    // The key: the one-column primary key; or, for a table without one, the row's address;
+    // a view has neither and is read by offset.
     PgResult key = Exec(c,
-                        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = "
-                        "i.indrelid AND a.attnum = i.indkey[0] WHERE i.indrelid = "
-                        "to_regclass(?) AND i.indisprimary AND i.indnkeyatts = 1",
+                        "SELECT (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON "
+                        "a.attrelid = i.indrelid AND a.attnum = i.indkey[0] WHERE i.indrelid = "
+                        "c.oid AND i.indisprimary AND i.indnkeyatts = 1), c.relkind FROM "
+                        "pg_class c WHERE c.oid = to_regclass(?)",
                         {SqlValue::Str(table_)});
-    keyIsTid_ = PQntuples(key.get()) == 0;
-    key_ = keyIsTid_ ? "ctid" : SqlQuoteName(PQgetvalue(key.get(), 0, 0));
+    keyIsTid_ = false;
+    key_.clear();
+    if (PQntuples(key.get()) == 1 && !PQgetisnull(key.get(), 0, 0)) {
+        key_ = SqlQuoteName(PQgetvalue(key.get(), 0, 0));
+    } else if (PQntuples(key.get()) == 1 && (std::string(PQgetvalue(key.get(), 0, 1)) == "r" ||
+                                             std::string(PQgetvalue(key.get(), 0, 1)) == "m")) {
+        key_ = "ctid";
+        keyIsTid_ = true;
+    }
 }
 
 void PgRecordset::Count(PgConnection& c, Window& w) const {
@@ -142,8 +151,9 @@ void PgRecordset::Read(PgConnection& c, long position) {
         above = next->first;
         aboveKey = &next->second;
     }
+    if (key_.empty()) below = 0, belowKey = nullptr, above = w.count + 1, aboveKey = nullptr;
     const long fromBelow = position - below - 1, fromAbove = above - last - 1;
-    const bool descending = fromAbove < fromBelow;
+    const bool descending = !key_.empty() && fromAbove < fromBelow;
     const std::string* from = descending ? aboveKey : belowKey;
     std::string keyCondition;
     std::vector<SqlValue> params = w.params;
@@ -154,10 +164,11 @@ void PgRecordset::Read(PgConnection& c, long position) {
     }
     lastSkipped_ = descending ? fromAbove : fromBelow;
     const long rows = last - position + 1;
+    const std::string order = key_.empty() ? "" : " ORDER BY " + key_ + (descending ? " DESC" : "");
     PgResult block = Exec(c,
-                          "SELECT *, " + key_ + " FROM " + table_ + Where(w, keyCondition) +
-                              " ORDER BY " + key_ + (descending ? " DESC" : "") + " LIMIT " +
-                              std::to_string(rows) + " OFFSET " + std::to_string(lastSkipped_),
+                          "SELECT *" + (key_.empty() ? "" : ", " + key_) + " FROM " + table_ +
+                              Where(w, keyCondition) + order + " LIMIT " + std::to_string(rows) +
+                              " OFFSET " + std::to_string(lastSkipped_),
                           std::move(params));
     const long got = PQntuples(block.get());
     const int keyColumn = PQnfields(block.get()) - 1;
@@ -165,9 +176,8 @@ void PgRecordset::Read(PgConnection& c, long position) {
     blockRows_ = got;
     blockDescending_ = descending;
     blockFirst_ = descending ? last - got + 1 : position;
-    ReportFetchedRecords(got, rows);
     // Remember the keys of the records read: a later read starts from the nearest of them.
-    for (long i = 0; i < got; ++i) {
+    for (long i = 0; i < got && !key_.empty(); ++i) {
         int row = static_cast<int>(descending ? got - 1 - i : i);
         w.keys[blockFirst_ + i] = PQgetvalue(block_.get(), row, keyColumn);
     }

@@ -3,7 +3,8 @@
 // or the row's physical address when it has none). The records are read a block at a time by
 // keyset windows: a read starts from the nearest record whose key is known (the records read
 // before) or from either end of the result, so the next page, the previous page and the last
-// pages cost what the first one does; only a jump into the middle steps over records. The record
+// pages cost what the first one does; only a jump into the middle steps over records. A view,
+// which has no key, is read by offset in the server's order. The record
 // set holds no connection between reads.
 
 #include <map>
@@ -54,7 +55,7 @@ class PgRecordset : public ezRecordset {
     PgConnInfo info_;
     std::string what_;   // "The query on the table "T"", for messages
     std::string table_;  // quoted
-    std::string key_;    // the ordering key: the quoted primary key column, or ctid
+    std::string key_;    // the ordering key: the quoted primary key column, ctid, or none
     bool keyIsTid_ = false;
     std::vector<Kind> kinds_;
     Window window_;

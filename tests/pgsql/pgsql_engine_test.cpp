@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -31,6 +32,7 @@ INSERT INTO Agents VALUES
  (14,'École Voyages','Évian','Haute-Savoie',4,30,'2019-07-07 00:00:00',0,NULL,'Été'),
  (15,'Москва Тур','Москва','Москва',6,40.25,'2020-08-08 00:00:00',1,NULL,NULL),
  (16,'ΑΘΗΝΑ Travel','Αθήνα','Attica',2,15,'2021-09-09 00:00:00',0,NULL,NULL);
+CREATE VIEW AgentsView AS SELECT * FROM Agents;
 CREATE TABLE Big (ID INTEGER PRIMARY KEY, N INTEGER, Tag TEXT);
 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)
 INSERT INTO Big SELECT x * 2, x, CASE WHEN x % 3 = 0 THEN 'hit' ELSE 'miss' END FROM c;
@@ -249,6 +251,31 @@ TEST_F(BothEngines, PagesAtAnyDepthFromTheNearestKnownRecord) {
     fromServer->Move(-3);
     fromFile->Move(-3);
     EXPECT_EQ(fromServer->Value("ID"), fromFile->Value("ID"));
+}
+
+TEST_F(BothEngines, AViewIsReadByOffset) {
+    auto made = test::RunCommand(
+        "psql -q -c 'CREATE OR REPLACE VIEW \"AgentsView\" AS SELECT * FROM \"Agents\"'");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    struct DropView {
+        ~DropView() { test::RunCommand("psql -q -c 'DROP VIEW \"AgentsView\"'"); }
+    } drop;
+    for (ezdb* db : {file, server}) {
+        db->TableName = "AgentsView";
+        db->Fields.item("Size").Data = "3-12";
+        db->Fields.item("Size").SearchIns = "Search In Range";
+    }
+    auto fromFile = file->RunQuery();
+    auto fromServer = server->RunQuery();
+    ASSERT_EQ(fromServer->RecordCount(), 12);
+    auto fileRecords = Records(*fromFile), serverRecords = Records(*fromServer);
+    std::sort(fileRecords.begin(), fileRecords.end());
+    std::sort(serverRecords.begin(), serverRecords.end());
+    EXPECT_EQ(serverRecords, fileRecords);
+    fromServer->MoveTo(12);
+    EXPECT_FALSE(fromServer->EndOfFile());
+    fromServer->MoveNext();
+    EXPECT_TRUE(fromServer->EndOfFile());
 }
 
 TEST(PgConnInfo, CredentialsNeverComeFromThePublication) {
