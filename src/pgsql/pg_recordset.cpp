@@ -1,6 +1,7 @@
 #include "pgsql/pg_recordset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,8 @@ namespace {
 // Type numbers of the server's built-in types.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700,
               kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
+
+std::atomic<long> gCheckpointSpacing{1024};
 
 PgParam ToParam(const SqlValue& v) {
     switch (v.kind) {
@@ -140,18 +143,31 @@ void PgRecordset::Read(PgConnection& c, long position) {
     // ends of the result serve when none is known.
     long below = 0, above = w.count + 1;
     const std::string *belowKey = nullptr, *aboveKey = nullptr;
-    auto it = w.keys.lower_bound(position);
-    if (it != w.keys.begin()) {
-        auto prev = std::prev(it);
-        below = prev->first;
-        belowKey = &prev->second;
+    auto nearest = [&] {
+        below = 0, above = w.count + 1;
+        belowKey = aboveKey = nullptr;
+        if (key_.empty()) return;
+        auto it = w.keys.lower_bound(position);
+        if (it != w.keys.begin()) {
+            auto prev = std::prev(it);
+            below = prev->first;
+            belowKey = &prev->second;
+        }
+        auto next = w.keys.upper_bound(last);
+        if (next != w.keys.end()) {
+            above = next->first;
+            aboveKey = &next->second;
+        }
+    };
+    nearest();
+    // A jump far from every known record: one pass over the keys notes every n-th of them,
+    // so this jump and every later one step over fewer than n records.
+    const long spacing = gCheckpointSpacing.load();
+    if (!key_.empty() && !w.checkpointed &&
+        std::min(position - below - 1, above - last - 1) > 4 * spacing) {
+        CollectCheckpoints(c, w, spacing);
+        nearest();
     }
-    auto next = w.keys.upper_bound(last);
-    if (next != w.keys.end()) {
-        above = next->first;
-        aboveKey = &next->second;
-    }
-    if (key_.empty()) below = 0, belowKey = nullptr, above = w.count + 1, aboveKey = nullptr;
     const long fromBelow = position - below - 1, fromAbove = above - last - 1;
     const bool descending = !key_.empty() && fromAbove < fromBelow;
     const std::string* from = descending ? aboveKey : belowKey;
@@ -181,6 +197,21 @@ void PgRecordset::Read(PgConnection& c, long position) {
         int row = static_cast<int>(descending ? got - 1 - i : i);
         w.keys[blockFirst_ + i] = PQgetvalue(block_.get(), row, keyColumn);
     }
+}
+
+void PgRecordset::CollectCheckpoints(PgConnection& c, Window& w, long spacing) const {
+    PgResult keys = Exec(c,
+                         "SELECT k FROM (SELECT " + key_ + " AS k, row_number() OVER (ORDER BY " +
+                             key_ + ") AS n FROM " + table_ + Where(w, "") + ") s WHERE n % " +
+                             std::to_string(spacing) + " = 0 ORDER BY n",
+                         w.params);
+    for (int i = 0; i < PQntuples(keys.get()); ++i)
+        w.keys[(i + 1) * spacing] = PQgetvalue(keys.get(), i, 0);
+    w.checkpointed = true;
+}
+
+void PgRecordset::SetCheckpointSpacing(long records) {
+    gCheckpointSpacing = records > 0 ? records : 1024;
 }
 
 int PgRecordset::Row() const {

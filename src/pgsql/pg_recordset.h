@@ -3,7 +3,8 @@
 // or the row's physical address when it has none). The records are read a block at a time by
 // keyset windows: a read starts from the nearest record whose key is known (the records read
 // before) or from either end of the result, so the next page, the previous page and the last
-// pages cost what the first one does; only a jump into the middle steps over records. A view,
+// pages cost what the first one does. The first jump far from every known record notes every
+// 1,024th key of the result in one pass, so no read steps over more than that. A view,
 // which has no key, is read by offset in the server's order. The record
 // set holds no connection between reads.
 
@@ -33,6 +34,8 @@ class PgRecordset : public ezRecordset {
     static constexpr long kBlock = 50;
     // How many records the server stepped over to reach the last block read (its OFFSET).
     long LastSkipped() const { return lastSkipped_; }
+    // The distance of the keys noted on a far jump (default 1,024; 0 restores it).
+    static void SetCheckpointSpacing(long records);
 
   private:
     struct Window {
@@ -40,6 +43,7 @@ class PgRecordset : public ezRecordset {
         std::vector<SqlValue> params;
         long count = 0;
         std::map<long, std::string> keys;  // the keys of the records read, by position
+        bool checkpointed = false;         // every n-th key has been noted
     };
     enum class Kind { Text, Boolean, Integer, Real, Date, Binary };
 
@@ -49,6 +53,7 @@ class PgRecordset : public ezRecordset {
     void Count(PgConnection& c, Window& w) const;
     void Read(long position);
     void Read(PgConnection& c, long position);
+    void CollectCheckpoints(PgConnection& c, Window& w, long spacing) const;
     void ResetBlock();
     int Row() const;
 

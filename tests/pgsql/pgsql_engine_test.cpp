@@ -220,6 +220,7 @@ TEST_F(BothEngines, PagesAtAnyDepthFromTheNearestKnownRecord) {
     ASSERT_EQ(fromServer->RecordCount(), 1000);
     auto* pg = dynamic_cast<pgsql::PgRecordset*>(fromServer.get());
     ASSERT_NE(pg, nullptr);
+    pgsql::PgRecordset::SetCheckpointSpacing(64);
     struct Step {
         long position;
         long maxSkipped;  // records the server may step over to get there
@@ -251,6 +252,7 @@ TEST_F(BothEngines, PagesAtAnyDepthFromTheNearestKnownRecord) {
     fromServer->Move(-3);
     fromFile->Move(-3);
     EXPECT_EQ(fromServer->Value("ID"), fromFile->Value("ID"));
+    pgsql::PgRecordset::SetCheckpointSpacing(0);
 }
 
 TEST_F(BothEngines, AViewIsReadByOffset) {
