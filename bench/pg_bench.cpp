@@ -35,7 +35,7 @@ int Shell(const std::string& command) {
 void Fill(long rows) {
     std::string folded = pgsql::FoldedColumn("\"Town\"");
     std::string sql =
-        "DROP TABLE IF EXISTS \"Agents\";"
+        "SET client_min_messages = warning; DROP TABLE IF EXISTS \"Agents\";"
         "CREATE TABLE \"Agents\" (\"ID\" bigint PRIMARY KEY, \"Name\" text, \"Town\" text,"
         " \"PostalCounty\" text, \"Size\" bigint, \"Fee\" double precision, \"Opened\" timestamp,"
         " \"Parking\" boolean);"

@@ -74,7 +74,8 @@ std::unique_ptr<PgConnection> PgConnection::Connect(const PgConnInfo& info) {
         if (rc > 0) state = PQconnectPoll(conn);
     }
     // Database pages only read.
-    c->Run("SET default_transaction_read_only = on", {}, "Setting up the connection", 0);
+    c->Run("SET default_transaction_read_only = on", {}, "Setting up the connection",
+           DatabaseTimeLimit().count());
     return c;
 }
 
@@ -94,7 +95,7 @@ PgResult PgConnection::Exec(const std::string& sql, const std::vector<PgParam>& 
                             const std::string& what) {
     long long limit = DatabaseTimeLimit().count();
     if (limit != timeoutMs_) {
-        Run("SET statement_timeout = " + std::to_string(limit), {}, what, 0);
+        Run("SET statement_timeout = " + std::to_string(limit), {}, what, limit);
         timeoutMs_ = limit;
     }
     return Run(sql, params, what, limit);
