@@ -25,6 +25,11 @@ struct ExportOptions {
 void Export(const ExportOptions& o) {
     LoadProjectForTool(o.project);
     const std::string prefix = pgsql::PublishablePgConnInfo(o.to);
+    // The prefix is all a reader gets: it must name the server or the database.
+    if (!pgsql::IsPgConnInfo(prefix))
+        throw Error("The target \"" + prefix +
+                    "\" names no server or database (host=, dbname= or service=) that readers "
+                    "could find without credentials.");
     int copied = 0;
     for (const auto& db : CurrentSources().Databases()) {
         const std::string id = std::to_string(db->ID);
