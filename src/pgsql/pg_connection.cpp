@@ -118,18 +118,29 @@ PgResult PgConnection::Run(const std::string& sql, const std::vector<PgParam>& p
         throw Error(on + " failed: " + Message(conn_));
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs) + kGrace;
-    bool cancelled = false, timedOut = false;
+    auto cancelledAt = Clock::time_point::max();
+    bool timedOut = false;
     while (PQisBusy(conn_)) {
         if (!WaitSocket(PQsocket(conn_), POLLIN) || !PQconsumeInput(conn_))
             throw PgConnectionLost(on + " failed: the connection was lost (" + Message(conn_) +
                                    ").");
-        if (cancelled) continue;
+        if (cancelledAt != Clock::time_point::max()) {
+            // A server that does not answer the cancel request: the connection is given up.
+            if (Clock::now() - cancelledAt > kGrace) {
+                broken_ = true;
+                throw Error(on + (timedOut ? " stopped after " + Seconds(limitMs) +
+                                                 " s (the time limit for database work)."
+                                           : " was cancelled."));
+            }
+            continue;
+        }
         if (DatabaseCancelRequested()) {
             Cancel();
-            cancelled = true;
+            cancelledAt = Clock::now();
         } else if (limitMs > 0 && Clock::now() > deadline) {
             Cancel();
-            cancelled = timedOut = true;
+            cancelledAt = Clock::now();
+            timedOut = true;
         }
     }
     PgResult result, failure;

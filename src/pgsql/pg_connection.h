@@ -44,7 +44,8 @@ class PgConnection {
     // Throws PgConnectionLost when the connection broke, folia::Error for any other failure.
     PgResult Exec(const std::string& sql, const std::vector<PgParam>& params,
                   const std::string& what);
-    bool Ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+    // False once the connection broke or a statement on it could not be stopped.
+    bool Ok() const { return !broken_ && PQstatus(conn_) == CONNECTION_OK; }
     const std::string& Server() const { return server_; }
 
   private:
@@ -55,6 +56,7 @@ class PgConnection {
     PGconn* conn_;
     std::string server_;
     long long timeoutMs_ = -1;  // the statement_timeout last set on the server
+    bool broken_ = false;
 };
 
 }  // namespace folia::pgsql

@@ -20,6 +20,7 @@
 #include "support/files.h"
 #include "support/text.h"
 #include "ui/client_start.h"
+#include "ui/page_scheme_handler.h"
 
 using folia::gui::ClickElement;
 using folia::gui::Evaluate;
@@ -97,5 +98,11 @@ class PgDemoTest : public QObject {
     }
 };
 
-QTEST_MAIN(PgDemoTest)
+int main(int argc, char** argv) {
+    folia::ui::RegisterEngineSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    PgDemoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "pg_demo_test.moc"
