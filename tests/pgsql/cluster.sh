@@ -33,6 +33,10 @@ case "$action" in
     mkdir -p "$dir"
     chmod 0755 "$dir"
     if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
+    if ! as_owner test -w "$dir"; then
+      echo "cluster.sh: the server's user cannot write $dir (can it enter every folder above it?)" >&2
+      exit 1
+    fi
     as_owner "$bin/initdb" -D "$dir/data" -U folia --auth=trust --encoding=UTF8 \
       --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
     start_server || { cat "$dir/server.log" >&2; exit 1; }
