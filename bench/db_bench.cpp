@@ -10,17 +10,19 @@
 #include <filesystem>
 #include <string>
 
-#include "dbpages/ez_recordset.h"
 #include "dbpages/ez_result.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ezc_object.h"
 #include "dbpages/ezdb.h"
 #include "dbpages/ezdb_seam.h"
 #include "support/files.h"
 
 #include "bench_timing.h"
+#include "db_results_page.h"
 
 using namespace folia;
 using folia::bench::Clock;
+using folia::bench::RenderWindow;
 
 namespace {
 
@@ -67,25 +69,6 @@ double ShellMs(const std::string& path, const std::string& where) {
     return best;
 }
 
-const char* kResultsPage = R"(<html><head><title>Agents</title></head><body>
-<div id="ezParentRepeat"><p><b id="cName">name</b> in <span id="cTown">town</span>,
-<span id="cFee">fee</span> <span id="cParking">parking</span> <span id="cOpened">date</span></p></div>
-</body></html>)";
-
-const char* kResultsDefinition = R"(<?xml version="1.0"?><ezHTMLResultsPage>
-<AssociatedHTMLfileName>results.htm</AssociatedHTMLfileName><EZDBid>1</EZDBid><ezResultCells>
-<EZRC><id>cName</id><AssocEZDBF>Name</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
-<EZRC><id>cTown</id><AssocEZDBF>Town</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
-<EZRC><id>cFee</id><AssocEZDBF>Fee</AssocEZDBF><FormatAsCurrency>True</FormatAsCurrency><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
-<EZRC><id>cParking</id><AssocEZDBF>Parking</AssocEZDBF><vspa>showText</vspa><IfTrue>Parking</IfTrue><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
-<EZRC><id>cOpened</id><AssocEZDBF>Opened</AssocEZDBF><iHeight>0</iHeight><iWidth>0</iWidth><iMAR>False</iMAR><iicell>False</iicell></EZRC>
-</ezResultCells></ezHTMLResultsPage>)";
-
-// Renders the five records of a window as the reader does, and removes the generated file.
-void RenderWindow(ezResult& renderer, long first) {
-    std::filesystem::remove(renderer.GetOutput(5, first, ""));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,13 +80,7 @@ int main(int argc, char** argv) {
     auto g0 = Clock::now();
     Generate(file, rows);
     std::printf("table of %ld rows ready in %.0f ms\n", rows, Ms(g0, Clock::now()));
-    WriteFileAtomically(lib + "/results.htm", kResultsPage);
-    WriteFileAtomically(lib + "/results.ezc", kResultsDefinition);
-    std::filesystem::create_directories(lib + "/temp");
-    auto definition = std::make_shared<ezcObject>();
-    definition->SetLibraryFolder(lib);
-    definition->SetTempFolder(lib + "/temp");
-    definition->OpenFromFile(lib + "/results.ezc");
+    auto definition = folia::bench::ResultsDefinition(lib);
     InstallDatabaseSeam();
     ezResult renderer;
 
@@ -133,15 +110,8 @@ int main(int argc, char** argv) {
         db.Fields.item("Town").SearchIns = c.ins;
         db.Fields.item("Parking").Data = c.parking;
         double shell = ShellMs(file, c.where);
-        double best = 1e18;
         std::shared_ptr<ezRecordset> rs;
-        for (int i = 0; i < 3; ++i) {
-            auto a = Clock::now();
-            rs = db.RunQuery();
-            renderer.Initialize(definition, rs);
-            RenderWindow(renderer, 0);
-            best = std::min(best, Ms(a, Clock::now()));
-        }
+        double best = folia::bench::SubmitAndShowFirstPage(db, renderer, definition, rs);
         std::printf(
             "%s: %ld matches; submission + first page rendered %.1f ms, sqlite3 count + 5 rows "
             "%.1f ms, "

@@ -9,6 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev qt6-tools-dev qt6-pdf-dev
   libxml2-dev libxslt1-dev
   libsqlite3-dev sqlite3 libicu-dev
+  libpq-dev postgresql util-linux
   mdbtools mdbtools-dev libglib2.0-dev
   libxapian-dev
   libsodium-dev

@@ -1,13 +1,15 @@
-// The database checks of `folia-tool check`: every database of the sources file opens and has
-// its table, fields and image-set columns; every page definition in the library names a known
-// database, known fields and image sets, and a page that has the bound elements. Also the
-// loader steps that read the database sources and the replacement words for the tool.
+// The database checks of `folia-tool check`: every database of the sources file opens (a server
+// source: the server answers) and has its table, fields and image-set columns; every page
+// definition in the library names a known database, known fields and image sets, and a page that
+// has the bound elements. Also the loader steps that read the database sources and the replacement
+// words for the tool.
 
 #include <filesystem>
 #include <set>
 
 #include "cli/cli_registry.h"
 #include "dbpages/ez_db_connection.h"
+#include "dbpages/ez_db_engine.h"
 #include "dbpages/ez_html_document.h"
 #include "dbpages/ez_rep_words.h"
 #include "dbpages/ez_result.h"
@@ -39,10 +41,9 @@ const bool stepsInstalled = [] {
 // Column names (lower case) of each database's table, empty when it could not be read.
 using Columns = std::set<std::string>;
 
-Columns TableColumns(const ezdb& db, CheckReport& report) {
+// The columns of a database file's table.
+Columns FileColumns(const ezdb& db, const std::string& where, CheckReport& report) {
     Columns columns;
-    const std::string where = CurrentSources().FilePath() + ": database \"" +
-                              std::to_string(db.ID) + "\" (" + db.Name + ")";
     std::shared_ptr<ezDbConnection> connection;
     try {
         connection = ezDbConnection::OpenFile(db.DatabaseFilePath());
@@ -60,6 +61,36 @@ Columns TableColumns(const ezdb& db, CheckReport& report) {
             columns.insert(ToLowerAscii(sqlite3_column_name(st, i)));
     }
     sqlite3_finalize(st);
+    return columns;
+}
+
+// The columns of a server source's table: whether the server answers and has the table.
+Columns ServerColumns(const ezdb& db, ezDbEngine& engine, const std::string& where,
+                      CheckReport& report) {
+    Columns columns;
+    ezDbSourceReport found = engine.Inspect(db.RawConnectionString(), db.TableName);
+    const std::string on = where + ", " + engine.Name() + " server " + found.server;
+    for (const auto& note : found.notes) report.Problem(on + ": " + note);
+    if (!found.reachable) {
+        report.Problem(on + ": " + found.error);
+        return columns;
+    }
+    if (found.columns.empty()) {
+        report.Problem(on + ": the server has no table \"" + db.TableName + "\"");
+        return columns;
+    }
+    report.Info(on + ": reachable, table \"" + db.TableName + "\" with " +
+                std::to_string(found.columns.size()) + " columns");
+    for (const auto& c : found.columns) columns.insert(ToLowerAscii(c));
+    return columns;
+}
+
+Columns TableColumns(const ezdb& db, CheckReport& report) {
+    const std::string where = CurrentSources().FilePath() + ": database \"" +
+                              std::to_string(db.ID) + "\" (" + db.Name + ")";
+    ezDbEngine* engine = db.Engine();
+    Columns columns =
+        engine ? ServerColumns(db, *engine, where, report) : FileColumns(db, where, report);
     if (columns.empty()) return columns;
     for (const auto& f : db.Fields) {
         if (!columns.count(ToLowerAscii(f->Name)))

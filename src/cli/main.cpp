@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli_registry.h"
+#include "pgsql/pg_engine.h"
 #include "support/error.h"
 #include "support/user_folders.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("folia-tool ") + FOLIA_VERSION);
     app.require_subcommand(1);
     int exitCode = 0;
+    folia::pgsql::RegisterPgsqlEngine();
     // Temporary files and result pages of earlier runs that were killed go first.
     folia::RemoveLeftoversOfEndedProcesses(folia::UserFolders::FromEnvironment());
     for (const auto& setup : folia::cli::Commands()) setup(app, exitCode);

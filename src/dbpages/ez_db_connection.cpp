@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "dbpages/ez_mdb_import.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ez_unicode_match.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -68,6 +68,10 @@ void CancelDatabaseWork() {
 
 void ResetDatabaseCancel() {
     gCancel = false;
+}
+
+bool DatabaseCancelRequested() {
+    return gCancel.load();
 }
 
 bool IsSqliteFile(const std::string& path) {

@@ -36,6 +36,8 @@ void SetDatabaseTimeLimit(std::chrono::milliseconds limit);
 // thread. ResetDatabaseCancel clears the request before new work starts.
 void CancelDatabaseWork();
 void ResetDatabaseCancel();
+// True while a cancel request stands (engines that wait on a server poll it).
+bool DatabaseCancelRequested();
 
 // What database work tells while a statement runs: how far SQLite has got, and while the records
 // of a query are counted, how many have been found so far.

@@ -1,31 +1,20 @@
 #pragma once
-// A read-only record set over one query, with the operations the result pages use. The counting
-// pass keeps the row ids of the matching records (in row-id order), so any window is read by id
-// and costs what the first one does, and the records stay where they are while the user pages.
-// Up to a limit the ids are kept in memory (8 bytes each); a larger result keeps them in a
-// temporary table of the connection. A view (which has no row ids) is read with an offset.
+// A read-only record set over one query, with the operations the result pages use. Each
+// database engine (the SQLite files of a publication, a database server) has its own; the
+// position, the count and the columns are kept here.
 
-#include <sqlite3.h>
-
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "dbpages/ez_db_connection.h"
 #include "dbpages/ez_sql_query.h"
 
 namespace folia {
 
-// Registers the function of the counting pass on a connection (done when it is opened).
-void RegisterRowIdCollector(sqlite3* db);
-
 class ezRecordset {
   public:
-    // Runs the counting pass. Throws folia::Error when the database rejects the query.
-    ezRecordset(std::shared_ptr<ezDbConnection> connection, const ezSqlQuery& query);
-    ~ezRecordset();
+    explicit ezRecordset(ezSqlQuery query) : query_(std::move(query)) {}
+    virtual ~ezRecordset() = default;
     ezRecordset(const ezRecordset&) = delete;
     ezRecordset& operator=(const ezRecordset&) = delete;
 
@@ -33,78 +22,54 @@ class ezRecordset {
     // 1-based number of the current record; 0 when there is none (before the first, at the end).
     long AbsolutePosition() const { return eof_ ? 0 : pos_; }
     bool EndOfFile() const { return eof_; }
-    void MoveFirst() { SeekTo(1); }
+    void MoveFirst() { MoveTo(1); }
     // Moves by a relative count from the current record (from before the first when there is
     // none).
-    void Move(long count);
-    void MoveNext();
-    void MoveTo(long position) { SeekTo(position); }
+    void Move(long count) { MoveTo(pos_ + count); }
+    virtual void MoveNext() = 0;
+    virtual void MoveTo(long position) = 0;
 
     // "ID = value" (any column name, value a number or a quoted text): limits the record set to
     // the matching records and moves to the first. Throws folia::Error on another form.
-    void SetFilter(const std::string& filter);
-    void ClearFilter();
+    virtual void SetFilter(const std::string& filter) = 0;
+    virtual void ClearFilter() = 0;
     const std::string& Filter() const { return filter_; }
 
     // Columns of the current record.
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
-    const std::string& ColumnName(int index) const { return columns_[index]; }
+    const std::string& ColumnName(int index) const { return columns_[static_cast<size_t>(index)]; }
     // The value as text: null and binary as empty, yes/no as "True"/"False", numbers in decimal,
     // dates as m/d/yyyy (with h:mm:ss AM/PM when not midnight).
-    std::string ColumnValue(int index) const;
+    virtual std::string ColumnValue(int index) const = 0;
     bool HasColumn(const std::string& name) const;
     // Throws folia::Error when the record set has no column of that name.
     std::string Value(const std::string& name) const;
 
     const ezSqlQuery& Query() const { return query_; }
-    // True when the row ids of the matching records are kept in a temporary table.
-    bool IdsInTemporaryTable() const { return !window_.idTable.empty(); }
 
-    // How many row ids a record set keeps in memory before it moves them to a temporary table
-    // (default 4,194,304, that is 32 MB).
-    static void SetMemoryIdLimit(size_t ids);
-
-  private:
-    struct Window {
+  protected:
+    // A condition and its values.
+    struct Condition {
         std::string where;
         std::vector<SqlValue> params;
-        long count = 0;
-        std::vector<int64_t> ids;  // row ids of the matching records, in row-id order
-        std::string idTable;       // or, for a large result, a temporary table (pos, id)
-        int64_t firstId = 0;       // or, for a whole table whose row ids have no gaps, the first
-        bool dense = false;
     };
+    // The condition `where` narrowed by the filter "name = value" (the column as the table
+    // spells it, the value bound). Throws folia::Error for another form or a column the table
+    // lacks.
+    Condition NarrowByFilter(const std::string& filter, const std::string& where,
+                             const std::vector<SqlValue>& params) const;
+    void SetColumns(std::vector<std::string> names);
+    // Throws folia::Error naming the table when there is no current record.
+    void RequireRecord() const;
 
-    sqlite3_stmt* Prepare(const std::string& sql) const;
-    void BindAll(sqlite3_stmt* stmt, const Window& w, int first) const;
-    std::string Where(const Window& w) const;
-    void Count(Window& w);
-    void CollectIds(Window& w);
-    bool CountDenseTable(Window& w);
-    int64_t SingleInteger(const std::string& sql);
-    void DropIdTable(Window& w);
-    int64_t IdAt(long position);
-    void SeekTo(long position);
-    void FetchById(long position);
-    void StartAt(long position);  // views: a cursor from an offset
-    void Finish();
-    void ReadColumns();
-
-    std::shared_ptr<ezDbConnection> connection_;
     ezSqlQuery query_;
     std::string filter_;
-    Window window_;
-    Window saved_;
-    bool hasRowId_ = true;
     long count_ = 0;
     long pos_ = 0;
     bool eof_ = true;
-    sqlite3_stmt* cursor_ = nullptr;  // the current record
-    sqlite3_stmt* byId_ = nullptr;    // a table's record by row id
-    sqlite3_stmt* idAt_ = nullptr;    // the row id at a position of the temporary table
     std::vector<std::string> columns_;
-    std::vector<bool> booleanColumn_;
-    std::vector<bool> dateColumn_;
+
+  private:
     std::unordered_map<std::string, int> columnIndex_;  // lower-case name
 };
 

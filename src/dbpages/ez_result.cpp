@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "dbpages/ez_html_document.h"
+#include "dbpages/ez_db_connection.h"
 #include "dbpages/ez_recordset.h"
 #include "dbpages/ezc_object.h"
 #include "dbpages/ezdb_sources.h"

@@ -27,16 +27,25 @@ std::string Column(const std::string& table, const std::string& field) {
 }
 
 // Case-insensitive equality: SQLite's NOCASE (which can use a NOCASE index) for an ASCII value,
-// Unicode case folding for any other.
-std::string EqualsIgnoringCase(const std::string& column, const std::string& value) {
-    return column + " = ? COLLATE " + (IsAsciiText(value) ? "NOCASE" : kUnicodeNoCase);
-}
-
-// Case-insensitive LIKE: SQLite's own for an ASCII pattern, Unicode case folding for any other.
-std::string LikeIgnoringCase(const std::string& column, const std::string& pattern, bool escaped) {
-    if (IsAsciiText(pattern)) return column + " LIKE ?" + (escaped ? " ESCAPE '\\'" : "");
-    return std::string(kUnicodeLike) + "(?, " + column + (escaped ? ", '\\')" : ")");
-}
+// Unicode case folding for any other. Case-insensitive LIKE likewise.
+class SqliteSqlDialect : public ezSqlDialect {
+  public:
+    std::string EqualsIgnoringCase(const std::string& column,
+                                   const std::string& value) const override {
+        return column + " = ? COLLATE " + (IsAsciiText(value) ? "NOCASE" : kUnicodeNoCase);
+    }
+    std::string LikeIgnoringCase(const std::string& column, const std::string& pattern,
+                                 bool escaped) const override {
+        if (IsAsciiText(pattern)) return column + " LIKE ?" + (escaped ? " ESCAPE '\\'" : "");
+        return std::string(kUnicodeLike) + "(?, " + column + (escaped ? ", '\\')" : ")");
+    }
+    std::string DateEquals(const std::string& column) const override {
+        return "datetime(" + column + ") = datetime(?)";
+    }
+    std::string BooleanEquals(const std::string& column) const override {
+        return "(" + column + " <> 0) = ?";
+    }
+};
 
 std::string JetColumn(const std::string& table, const std::string& field) {
     return "([" + table + "].[" + field + "]";
@@ -85,6 +94,11 @@ std::string ErrorFor(const ezdbField& field, const std::string& what) {
 }
 
 }  // namespace
+
+const ezSqlDialect& SqliteDialect() {
+    static const SqliteSqlDialect dialect;
+    return dialect;
+}
 
 std::string SqlQuoteLiteral(const std::string& text) {
     return "'" + ReplaceAll(text, "'", "''") + "'";
@@ -172,7 +186,8 @@ bool ParseDateValue(const std::string& raw, std::string& iso) {
     return true;
 }
 
-ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& table) {
+ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& table,
+                                   const ezSqlDialect& dialect) {
     ezSqlCriterion c;
     const std::string& D = field.Data;
     const std::string& I = field.SearchIns;
@@ -217,7 +232,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
                 c.error = ErrorFor(field, "is not a valid date.");
                 return c;
             }
-            c.sql = "(datetime(" + col + ") = datetime(?))";
+            c.sql = "(" + dialect.DateEquals(col) + ")";
             c.params = {SqlValue::Str(iso)};
             return c;
         }
@@ -252,7 +267,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
             std::string pattern;
             if (I.empty()) {
                 c.text = jet + "=" + literal + ") ";
-                c.sql = "(" + EqualsIgnoringCase(col, D) + ")";
+                c.sql = "(" + dialect.EqualsIgnoringCase(col, D) + ")";
                 c.params = {SqlValue::Str(D)};
                 return c;
             } else if (I == kStartOfField) {
@@ -268,7 +283,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
                 unsuitable();
                 return c;
             }
-            c.sql = "(" + LikeIgnoringCase(col, pattern, like.escaped) + ")";
+            c.sql = "(" + dialect.LikeIgnoringCase(col, pattern, like.escaped) + ")";
             c.params = {SqlValue::Str(pattern)};
             return c;
         }
@@ -285,7 +300,7 @@ ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& ta
                 return c;
             }
             c.text = jet + "=" + D + ") ";
-            c.sql = "((" + col + " <> 0) = ?)";
+            c.sql = "(" + dialect.BooleanEquals(col) + ")";
             c.params = {SqlValue::Int(value ? 1 : 0)};
             return c;
         }
@@ -315,11 +330,12 @@ ezSqlQuery BuildSelectQuery(const std::string& table, const std::vector<ezSqlCri
     return q;
 }
 
-ezSqlQuery BuildRegisteredSearchQuery(const std::string& table, const std::string& countyName) {
+ezSqlQuery BuildRegisteredSearchQuery(const std::string& table, const std::string& countyName,
+                                      const ezSqlDialect& dialect) {
     ezSqlQuery q;
     q.table = table;
     q.text = "SELECT * FROM [" + table + "] WHERE PostalCounty = " + SqlQuoteLiteral(countyName);
-    q.where = EqualsIgnoringCase("\"PostalCounty\"", countyName);
+    q.where = dialect.EqualsIgnoringCase("\"PostalCounty\"", countyName);
     q.params = {SqlValue::Str(countyName)};
     return q;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The SQL of a database query in two forms built side by side: the defined text in the Jet
 // dialect ("[T].[F]", LIKE with "%", "#date#", True/False), which is what the debug log and the
-// last-query file show, and the statement that actually runs on SQLite, where every user value
-// is a bound parameter.
+// last-query file show, and the statement that actually runs on the database engine (SQLite, or
+// the dialect of a server), where every user value is a bound parameter.
 
 #include <cstdint>
 #include <string>
@@ -49,14 +49,35 @@ std::string SqlQuoteLiteral(const std::string& text);
 // A name quoted for SQLite ("..." with inner quotes doubled).
 std::string SqlQuoteName(const std::string& name);
 
+// The parts of the statement that differ between database engines. Values are "?" in the
+// statement (an engine with numbered parameters renumbers them in order).
+class ezSqlDialect {
+  public:
+    virtual ~ezSqlDialect() = default;
+    // The column equals the value, ignoring case over all of Unicode.
+    virtual std::string EqualsIgnoringCase(const std::string& column,
+                                           const std::string& value) const = 0;
+    // The column matches the LIKE pattern ("%", "_"; "\" escapes when escaped), ignoring case.
+    virtual std::string LikeIgnoringCase(const std::string& column, const std::string& pattern,
+                                         bool escaped) const = 0;
+    // The column's date and time equal the value "yyyy-mm-dd hh:mm:ss".
+    virtual std::string DateEquals(const std::string& column) const = 0;
+    // The column's yes/no value equals the value (the integer 1 or 0).
+    virtual std::string BooleanEquals(const std::string& column) const = 0;
+};
+// The dialect of the SQLite files (case folding through the functions of ez_unicode_match.h).
+const ezSqlDialect& SqliteDialect();
+
 // The criterion of one field over table T (see ezdbField.Data, SearchIns, FieldType).
-ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& table);
+ezSqlCriterion BuildFieldCriterion(const ezdbField& field, const std::string& table,
+                                   const ezSqlDialect& dialect = SqliteDialect());
 
 // Joins the non-empty criteria of the fields, in order, into the statement over table.
 ezSqlQuery BuildSelectQuery(const std::string& table, const std::vector<ezSqlCriterion>& criteria);
 
 // The fixed one-field query of a registered search on PostalCounty.
-ezSqlQuery BuildRegisteredSearchQuery(const std::string& table, const std::string& countyName);
+ezSqlQuery BuildRegisteredSearchQuery(const std::string& table, const std::string& countyName,
+                                      const ezSqlDialect& dialect = SqliteDialect());
 
 // A date value as the format accepts it (m/d/yyyy, m/d/yy, yyyy-mm-dd, each with an optional
 // time h:mm[:ss] [AM|PM]) in ISO form "yyyy-mm-dd hh:mm:ss"; false when it is not a valid date.

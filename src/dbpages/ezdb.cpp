@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "dbpages/ez_db_connection.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_db_engine.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -61,10 +62,16 @@ void ezdb::ClearFieldData() {
     }
 }
 
+ezDbEngine* ezdb::Engine() const {
+    return FindDatabaseEngine(rawConnectionString_);
+}
+
 ezSqlQuery ezdb::BuildQuery() const {
+    const ezDbEngine* engine = Engine();
+    const ezSqlDialect& dialect = engine ? engine->Dialect() : SqliteDialect();
     std::vector<ezSqlCriterion> criteria;
     criteria.reserve(static_cast<size_t>(Fields.Count()));
-    for (const auto& f : Fields) criteria.push_back(BuildFieldCriterion(*f, TableName));
+    for (const auto& f : Fields) criteria.push_back(BuildFieldCriterion(*f, TableName, dialect));
     return BuildSelectQuery(TableName, criteria);
 }
 
@@ -75,8 +82,12 @@ std::string ezdb::GetQueryString() const {
 }
 
 std::shared_ptr<ezRecordset> ezdb::Open(const ezSqlQuery& query) const {
+    if (ezDbEngine* engine = Engine()) return engine->Open(rawConnectionString_, query);
+    if (NamesDatabaseServer(rawConnectionString_))
+        throw Error("The database \"" + std::to_string(ID) + "\" (" + Name +
+                    ") is on a database server that this program has no engine for.");
     auto connection = ezDbConnection::OpenFile(DatabaseFilePath(), IndexedFields(*this));
-    return std::make_shared<ezRecordset>(std::move(connection), query);
+    return std::make_shared<ezSqliteRecordset>(std::move(connection), query);
 }
 
 std::shared_ptr<ezRecordset> ezdb::RunQuery() const {
@@ -88,7 +99,9 @@ std::shared_ptr<ezRecordset> ezdb::RunQuery() const {
 }
 
 std::shared_ptr<ezRecordset> ezdb::SetupRegSearch(const std::string& sCountyName) const {
-    return Open(BuildRegisteredSearchQuery(TableName, sCountyName));
+    const ezDbEngine* engine = Engine();
+    return Open(BuildRegisteredSearchQuery(TableName, sCountyName,
+                                           engine ? engine->Dialect() : SqliteDialect()));
 }
 
 ezdb* EZDBs::item(const std::string& key) {

@@ -46,12 +46,16 @@ class ezdb {
     // Empties the per-query working values (Data, SearchIns, SearchData) of every field.
     void ClearFieldData();
 
-    // The criteria of the fields' current Data, joined into one statement.
+    // The engine of a server source (nullptr for a file of the publication).
+    class ezDbEngine* Engine() const;
+    // The criteria of the fields' current Data, joined into one statement in the dialect of
+    // the database's engine.
     ezSqlQuery BuildQuery() const;
     // The defined statement text; writes "Query String:  " and the text to the debug log.
     std::string GetQueryString() const;
     // Builds the statement, writes it to the last-query file (qstring.txt in the user's state
-    // folder), opens the database read-only and returns the records. Throws folia::Error naming
+    // folder), opens the database read-only (the file, or the server source through its
+    // engine) and returns the records. Throws folia::Error naming
     // the field for a value that does not suit its field, or naming the database when it cannot
     // be opened or rejects the statement.
     std::shared_ptr<ezRecordset> RunQuery() const;

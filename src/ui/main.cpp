@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pgsql/pg_engine.h"
 #include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
 #include "support/color_scheme.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::printf("folia %s\n", FOLIA_VERSION);
         return 0;
     }
+    folia::pgsql::RegisterPgsqlEngine();
     // --course-language=LANG chooses the language of a course publication.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbpages/db_project_fixture.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "support/error.h"
 
 namespace folia {

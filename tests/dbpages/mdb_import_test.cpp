@@ -6,7 +6,7 @@
 
 #include "common/test_support.h"
 #include "dbpages/db_test_database.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ezdb.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -36,7 +36,7 @@ std::vector<std::string> Row(ezRecordset& rs) {
 TEST(MdbImport, EveryScalarTypeOfAJet4File) {
     Fixture f;
     auto c = f.Import("bioformats-test.mdb");
-    ezRecordset rs(c, test::TableQuery("test table"));
+    ezSqliteRecordset rs(c, test::TableQuery("test table"));
     ASSERT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs.Value("text column"), "row 1, column 1");
     EXPECT_EQ(rs.Value("number column"), "1");
@@ -63,35 +63,36 @@ TEST(MdbImport, EveryScalarTypeOfAJet4File) {
 TEST(MdbImport, Jet3FileWithEveryBasicType) {
     Fixture f;
     auto c = f.Import("jackcess-testV1997.mdb");
-    ezRecordset rs(c, test::TableQuery("Table1", "\"A\" = ?", {SqlValue::Str("abcdefg")}));
+    ezSqliteRecordset rs(c, test::TableQuery("Table1", "\"A\" = ?", {SqlValue::Str("abcdefg")}));
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(Row(rs), (std::vector<std::string>{"abcdefg", "hijklmnop", "2", "222", "333333333",
                                                  "444.555", "9/21/1974", "3.5", "True"}));
-    EXPECT_EQ(ezRecordset(c, test::TableQuery("Table2")).RecordCount(), 0);
-    EXPECT_EQ(ezRecordset(c, test::TableQuery("Table4")).RecordCount(), 0);
+    EXPECT_EQ(ezSqliteRecordset(c, test::TableQuery("Table2")).RecordCount(), 0);
+    EXPECT_EQ(ezSqliteRecordset(c, test::TableQuery("Table4")).RecordCount(), 0);
 }
 
 TEST(MdbImport, UnicodeWideAndEmptyTables) {
     Fixture f;
     auto uni = f.Import("jackcess-testUnicodeCompV2003.mdb");
-    ezRecordset all(uni, test::TableQuery("Table"));
+    ezSqliteRecordset all(uni, test::TableQuery("Table"));
     EXPECT_EQ(all.RecordCount(), 8);
-    EXPECT_EQ(ezRecordset(uni, test::TableQuery("Table", "\"Unicode\" = ?", {SqlValue::Str("Мир")}))
-                  .RecordCount(),
-              1);
+    EXPECT_EQ(
+        ezSqliteRecordset(uni, test::TableQuery("Table", "\"Unicode\" = ?", {SqlValue::Str("Мир")}))
+            .RecordCount(),
+        1);
     auto wide = f.Import("jackcess-test2V2000.mdb");
-    ezRecordset ms(wide, test::TableQuery("MSP_PROJECTS"));
+    ezSqliteRecordset ms(wide, test::TableQuery("MSP_PROJECTS"));
     EXPECT_EQ(ms.RecordCount(), 1);
     EXPECT_EQ(ms.ColumnCount(), 74);
     for (const char* name : {"cph-mdb-Example2000.mdb", "cph-mdb-Example2003.mdb"}) {
         auto ex = f.Import(name);
-        EXPECT_EQ(ezRecordset(ex, test::TableQuery("Actors")).RecordCount(), 5) << name;
-        EXPECT_EQ(ezRecordset(ex, test::TableQuery("Movies")).RecordCount(), 7) << name;
-        EXPECT_EQ(ezRecordset(ex, test::TableQuery("EmptyTable")).RecordCount(), 0) << name;
-        ezRecordset first(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(1)}));
+        EXPECT_EQ(ezSqliteRecordset(ex, test::TableQuery("Actors")).RecordCount(), 5) << name;
+        EXPECT_EQ(ezSqliteRecordset(ex, test::TableQuery("Movies")).RecordCount(), 7) << name;
+        EXPECT_EQ(ezSqliteRecordset(ex, test::TableQuery("EmptyTable")).RecordCount(), 0) << name;
+        ezSqliteRecordset first(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(1)}));
         EXPECT_EQ(first.Value("LastName"), "Evans");
         EXPECT_EQ(first.Value("Birthdate"), "6/13/1981");
-        ezRecordset fifth(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(5)}));
+        ezSqliteRecordset fifth(ex, test::TableQuery("Actors", "\"ID\" = ?", {SqlValue::Int(5)}));
         EXPECT_EQ(fifth.Value("LastName"), "Skarsgård");
     }
 }
@@ -115,7 +116,7 @@ TEST(MdbImport, CopyIsIndexedReusedAndRefreshed) {
         sqlite3_finalize(st);
         EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << where << ": " << plan;
     }
-    ezRecordset evans(
+    ezSqliteRecordset evans(
         c, test::TableQuery("Actors", "\"LastName\" = ? COLLATE NOCASE", {SqlValue::Str("EVANS")}));
     EXPECT_EQ(evans.RecordCount(), 1);
 
@@ -129,7 +130,7 @@ TEST(MdbImport, CopyIsIndexedReusedAndRefreshed) {
     ASSERT_TRUE(CopyFile(Mdb("jackcess-testV1997.mdb"), source, true));
     std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now());
     auto c2 = ezDbConnection::OpenSqlite(CachedMdbCopy(source, f.dir / "cache", ix));
-    EXPECT_EQ(ezRecordset(c2, test::TableQuery("Table1")).RecordCount(), 2);
+    EXPECT_EQ(ezSqliteRecordset(c2, test::TableQuery("Table1")).RecordCount(), 2);
 }
 
 TEST(MdbImport, ConnectionStringOpensAJetFileThroughTheCache) {

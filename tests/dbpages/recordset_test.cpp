@@ -1,4 +1,4 @@
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -34,7 +34,7 @@ SELECT x AS ID, 'row ' || x AS Tag FROM c;
 };
 
 TEST_F(Recordset, MovesAndReadsColumnsWithNullAsEmpty) {
-    ezRecordset rs(connection, test::TableQuery("Agents"));
+    ezSqliteRecordset rs(connection, test::TableQuery("Agents"));
     EXPECT_EQ(rs.RecordCount(), 12);
     EXPECT_EQ(rs.AbsolutePosition(), 1);
     EXPECT_EQ(rs.Value("Name"), "Acme Travel");
@@ -66,7 +66,8 @@ TEST_F(Recordset, MovesAndReadsColumnsWithNullAsEmpty) {
 }
 
 TEST_F(Recordset, FilterByIdAndClearingItRestoresTheWindow) {
-    ezRecordset rs(connection, test::TableQuery("Agents", "\"Town\" = ?", {SqlValue::Str("Bath")}));
+    ezSqliteRecordset rs(connection,
+                         test::TableQuery("Agents", "\"Town\" = ?", {SqlValue::Str("Bath")}));
     ASSERT_EQ(rs.RecordCount(), 2);
     rs.SetFilter("ID = 5");
     EXPECT_EQ(rs.RecordCount(), 1);
@@ -87,7 +88,8 @@ TEST_F(Recordset, FilterByIdAndClearingItRestoresTheWindow) {
 
 TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
     for (const char* table : {"Big", "BigView"}) {
-        ezRecordset rs(connection, test::TableQuery(table, "\"Tag\" = ?", {SqlValue::Str("hit")}));
+        ezSqliteRecordset rs(connection,
+                             test::TableQuery(table, "\"Tag\" = ?", {SqlValue::Str("hit")}));
         ASSERT_EQ(rs.RecordCount(), 30000) << table;
         // Record k of the matches is N = 3k.
         for (long k : {30000L, 1L, 25000L, 257L, 256L, 20001L, 2L, 29999L, 513L, 12345L}) {
@@ -99,9 +101,9 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
         for (int i = 0; i < 300; ++i) rs.MoveNext();
         EXPECT_EQ(rs.Value("N"), std::to_string(3 * 1300));
         // A small result (a plain offset) gives the same records.
-        ezRecordset small(connection,
-                          test::TableQuery(table, "\"Tag\" = ? AND \"N\" < ?",
-                                           {SqlValue::Str("hit"), SqlValue::Int(3000)}));
+        ezSqliteRecordset small(connection,
+                                test::TableQuery(table, "\"Tag\" = ? AND \"N\" < ?",
+                                                 {SqlValue::Str("hit"), SqlValue::Int(3000)}));
         ASSERT_EQ(small.RecordCount(), 999);
         small.MoveTo(700);
         EXPECT_EQ(small.Value("N"), "2100");
@@ -113,7 +115,8 @@ TEST_F(Recordset, EveryPositionOfALargeResultIsTheRightRecord) {
 TEST_F(Recordset, CountingALargeTableReportsItsProgress) {
     std::vector<DatabaseProgress> reports;
     SetDatabaseProgressCallback([&reports](const DatabaseProgress& p) { reports.push_back(p); });
-    ezRecordset rs(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    ezSqliteRecordset rs(connection,
+                         test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
     SetDatabaseProgressCallback({});
     ASSERT_EQ(rs.RecordCount(), 30000);
     ASSERT_FALSE(reports.empty());
@@ -130,7 +133,8 @@ TEST_F(Recordset, CountingALargeTableReportsItsProgress) {
     EXPECT_GT(counted, 0);
     // Without a callback nothing is reported.
     reports.clear();
-    ezRecordset again(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    ezSqliteRecordset again(connection,
+                            test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
     EXPECT_TRUE(reports.empty());
 }
 
@@ -149,8 +153,8 @@ TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
         {"whole table with gaps in the ids", size_t{4} << 20, "", false},
     };
     for (const auto& c : cases) {
-        ezRecordset::SetMemoryIdLimit(c.limit);
-        ezRecordset rs(connection, test::TableQuery("Big", c.where));
+        ezSqliteRecordset::SetMemoryIdLimit(c.limit);
+        ezSqliteRecordset rs(connection, test::TableQuery("Big", c.where));
         ASSERT_EQ(rs.RecordCount(), 90000) << c.name;
         EXPECT_EQ(rs.IdsInTemporaryTable(), c.inTable) << c.name;
         // Record k is N = k (row id 2k).
@@ -169,9 +173,9 @@ TEST_F(Recordset, RecordsComeInRowIdOrderWhereverTheIdsAreKept) {
         rs.MoveTo(89990);
         EXPECT_EQ(rs.Value("N"), "89990") << c.name;
     }
-    ezRecordset::SetMemoryIdLimit(size_t{4} << 20);
+    ezSqliteRecordset::SetMemoryIdLimit(size_t{4} << 20);
     // A whole table without gaps in its ids: record k has the k-th id.
-    ezRecordset agents(connection, test::TableQuery("Agents"));
+    ezSqliteRecordset agents(connection, test::TableQuery("Agents"));
     ASSERT_EQ(agents.RecordCount(), 12);
     agents.MoveTo(12);
     EXPECT_EQ(agents.Value("Name"), "Wells Walks");
@@ -189,7 +193,8 @@ TEST_F(Recordset, RowIdCollectorAnswersOnlyTheCountingPass) {
     EXPECT_NE(std::string(sqlite3_errmsg(connection->Handle())).find("no sink"), std::string::npos);
     sqlite3_finalize(stmt);
     // The counting pass itself still keeps them.
-    ezRecordset rs(connection, test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
+    ezSqliteRecordset rs(connection,
+                         test::TableQuery("Big", "\"Tag\" = ?", {SqlValue::Str("hit")}));
     EXPECT_EQ(rs.RecordCount(), 30000);
     rs.MoveTo(30000);
     EXPECT_EQ(rs.Value("N"), "90000");
@@ -197,7 +202,7 @@ TEST_F(Recordset, RowIdCollectorAnswersOnlyTheCountingPass) {
 
 TEST_F(Recordset, RejectedStatementIsAnErrorNamingTheTable) {
     try {
-        ezRecordset rs(connection, test::TableQuery("Missing"));
+        ezSqliteRecordset rs(connection, test::TableQuery("Missing"));
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("Missing"), std::string::npos);
@@ -224,7 +229,7 @@ TEST_F(Recordset, EndlessViewStopsAtTheTimeLimitOrWhenCancelled) {
         });
         auto start = std::chrono::steady_clock::now();
         try {
-            ezRecordset rs(connection, test::TableQuery("Endless"));
+            ezSqliteRecordset rs(connection, test::TableQuery("Endless"));
             ADD_FAILURE() << c.name;
         } catch (const Error& e) {
             std::string what = e.what();
@@ -237,7 +242,7 @@ TEST_F(Recordset, EndlessViewStopsAtTheTimeLimitOrWhenCancelled) {
     }
     // Later work on the same connection runs again.
     ResetDatabaseCancel();
-    EXPECT_EQ(ezRecordset(connection, test::TableQuery("Agents")).RecordCount(), 12);
+    EXPECT_EQ(ezSqliteRecordset(connection, test::TableQuery("Agents")).RecordCount(), 12);
     SetDatabaseTimeLimit(std::chrono::milliseconds(-1));
 }
 

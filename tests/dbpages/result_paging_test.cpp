@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "dbpages/db_project_fixture.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ezc_object.h"
 #include "support/files.h"
 

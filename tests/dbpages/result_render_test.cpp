@@ -6,7 +6,7 @@
 
 #include "dbpages/db_project_fixture.h"
 #include "dbpages/ez_html_document.h"
-#include "dbpages/ez_recordset.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ezc_object.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -24,7 +24,7 @@ class Render : public ::testing::Test {
     std::shared_ptr<ezRecordset> Agents(const std::string& where = {},
                                         std::vector<SqlValue> params = {}) {
         auto c = ezDbConnection::OpenSqlite(project.Library("db/ezdb1/agents.sqlite"));
-        return std::make_shared<ezRecordset>(c, test::TableQuery("Agents", where, params));
+        return std::make_shared<ezSqliteRecordset>(c, test::TableQuery("Agents", where, params));
     }
     std::string Output(const std::string& def, std::shared_ptr<ezRecordset> rs, long size,
                        long first, const std::string& msg = "") {
@@ -124,7 +124,7 @@ TEST_F(Render, ALibraryFolderWithUrlCharactersIsEscapedInLinks) {
     ASSERT_EQ(def->OpenFromFile(lib + "/results.ezc"), 0);
     auto c = ezDbConnection::OpenSqlite(lib + "/db/ezdb1/agents.sqlite");
     ezResult result(&ui, project.settings.ConfigFolder);
-    result.Initialize(def, std::make_shared<ezRecordset>(c, test::TableQuery("Agents")));
+    result.Initialize(def, std::make_shared<ezSqliteRecordset>(c, test::TableQuery("Agents")));
     std::string html = test::ReadFile(result.GetOutput(5, 0, ""));
     const std::string url = FileUrlPath(lib);
     EXPECT_NE(url.find("/Pubs%20%231%20%26%20Co%27s"), std::string::npos) << url;

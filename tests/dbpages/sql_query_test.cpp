@@ -5,8 +5,8 @@
 
 #include "common/test_support.h"
 #include "dbpages/db_test_database.h"
-#include "dbpages/ez_recordset.h"
 #include "dbpages/ez_sql_query.h"
+#include "dbpages/ez_sqlite_recordset.h"
 #include "dbpages/ezdb.h"
 #include "support/debug_log.h"
 #include "support/error.h"
