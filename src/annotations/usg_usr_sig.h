@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "annotations/usg_bookmarks.h"
-#include "annotations/usg_color_sets.h"
 #include "annotations/usg_date_time.h"
-#include "annotations/usg_highlights.h"
 #include "annotations/usg_merge.h"
-#include "annotations/usg_notes.h"
+#include "annotations/usg_records.h"
 
 namespace folia {
 
@@ -22,7 +19,7 @@ struct ProjectSettings;
 
 inline constexpr const char* kUserSignatureFileName = "UsrSig.ezh";
 
-class usgUsrSig {
+class usgUsrSig : public usgRecords {
   public:
     // folder: the folder of UsrSig.ezh; empty means the user signature folder of the user folders
     // in the environment.
@@ -38,17 +35,6 @@ class usgUsrSig {
     usgDateTime DateCreated;
     std::string ProjectFileName;
     usgDateTime ProjectVersion;
-
-    usgHighlights& Highlights() { return highlights_; }
-    usgNotes& Notes() { return notes_; }
-    usgBookmarks& Bookmarks() { return bookmarks_; }
-    usgBookmarkGroups& BookmarkGroups() { return groups_; }
-    usgColorSets& ColorSets() { return colorSets_; }
-    const usgHighlights& Highlights() const { return highlights_; }
-    const usgNotes& Notes() const { return notes_; }
-    const usgBookmarks& Bookmarks() const { return bookmarks_; }
-    const usgBookmarkGroups& BookmarkGroups() const { return groups_; }
-    const usgColorSets& ColorSets() const { return colorSets_; }
 
     // The project file whose name and date a new signature is stamped with at its first save
     // (the current project's when not set).
@@ -124,11 +110,6 @@ class usgUsrSig {
     std::string ProjectFile() const;
     std::string WriteTo(const std::string& target) const;
 
-    usgHighlights highlights_;
-    usgNotes notes_;
-    usgBookmarks bookmarks_;
-    usgBookmarkGroups groups_;
-    usgColorSets colorSets_;
     std::string folder_;
     std::string fileName_;
     std::string projectFile_;
