@@ -13,7 +13,7 @@ packages=(
   libxapian-dev
   libsodium-dev
   libspdlog-dev libfmt-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev

@@ -199,6 +199,20 @@ usgUsrSig::usgUsrSig(std::string folder) : folder_(std::move(folder)) {
     fileName_ = JoinPath(folder_, kUserSignatureFileName);
 }
 
+std::unique_ptr<usgUsrSig> usgUsrSig::FromFile(const std::string& path) {
+    auto sig =
+        std::make_unique<usgUsrSig>(GetParentFolder(path).empty() ? "." : GetParentFolder(path));
+    sig->fileName_ = path;
+    return sig;
+}
+
+usgUsrSig usgUsrSig::OnSameFile() const {
+    usgUsrSig other(folder_);
+    other.fileName_ = fileName_;
+    if (patternsSet_) other.SetRegionalPatterns(patterns_);
+    return other;
+}
+
 std::unique_ptr<usgUsrSig> usgUsrSig::ForPublication(const ProjectSettings& project,
                                                      const std::string& userSignatureFolder) {
     auto sig = std::make_unique<usgUsrSig>(usgPublicationFolder(project, userSignatureFolder));
@@ -360,8 +374,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
             reason = " could not be read and is left as it is.";
         } else if (fileStamp_.empty() || FileStamp(fileName_) != fileStamp_) {
             // Another reader wrote the file since this one last read or wrote it.
-            usgUsrSig disk(folder_);
-            if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+            usgUsrSig disk = OnSameFile();
             if (disk.Load(nullptr, false)) {
                 changedByOthers_ = MergeFromDisk(*this, disk, base_);
                 if (!loaded_) {
@@ -402,8 +415,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
 bool usgUsrSig::Refresh() {
     changedByOthers_ = false;
     if (keepUnreadable_ || FileStamp(fileName_) == fileStamp_) return false;
-    usgUsrSig disk(folder_);
-    if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+    usgUsrSig disk = OnSameFile();
     if (!disk.Load(nullptr, false)) return false;
     changedByOthers_ = MergeFromDisk(*this, disk, base_);
     // The file as read is what later changes here are told from.

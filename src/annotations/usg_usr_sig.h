@@ -24,6 +24,8 @@ class usgUsrSig : public usgRecords {
     // folder: the folder of UsrSig.ezh; empty means the user signature folder of the user folders
     // in the environment.
     explicit usgUsrSig(std::string folder = {});
+    // The signature kept in a file of another name (a reader's file handed to the publisher).
+    static std::unique_ptr<usgUsrSig> FromFile(const std::string& path);
 
     // The store of one publication (see usg_publication.h): a signature on
     // <userSignatureFolder>/<publication key>/UsrSig.ezh, stamped with the project file at its
@@ -109,6 +111,9 @@ class usgUsrSig : public usgRecords {
     void Stamp();
     std::string ProjectFile() const;
     std::string WriteTo(const std::string& target) const;
+
+    // Another signature on the same file (to merge what other readers wrote).
+    usgUsrSig OnSameFile() const;
 
     std::string folder_;
     std::string fileName_;

@@ -8,6 +8,7 @@
 #include "annotations/usg_export.h"
 #include "annotations/usg_usr_sig.h"
 #include "cli/cli_registry.h"
+#include "cli/usersig_commands.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -179,6 +180,7 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
         }
     });
+    AddEditionCommands(*cmd, exitCode);
 });
 
 }  // namespace
