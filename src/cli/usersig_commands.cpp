@@ -7,6 +7,7 @@
 #include "annotations/usg_reanchor.h"
 #include "annotations/usg_text.h"
 #include "annotations/usg_usr_sig.h"
+#include "annotations/usg_web_annotation.h"
 #include "cli/usersig_pages.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
@@ -99,6 +100,7 @@ struct Options {
     std::string page;
     std::string quote;
     std::string note;
+    std::string from;
 };
 
 void Reanchor(const Options& o, int& exitCode) {
@@ -169,6 +171,20 @@ void Highlight(const Options& o) {
     std::cout << "saved to " << sig->Save(&ui) << "\n";
 }
 
+void Import(const Options& o) {
+    ConsoleUserInterface ui;
+    const ProjectSettings project = ReadProjectFile(o.project, "");
+    auto sig = OpenSignature(project, o.signature, ui);
+    if (!FileExists(o.from)) throw Error("The annotations file " + o.from + " does not exist");
+    std::vector<std::string> problems;
+    usgRecords incoming = ReadWebAnnotations(ffgetFileAsString(o.from), o.from, problems);
+    for (const auto& p : problems) std::cerr << p << "\n";
+    const long added = AddAllRecords(*sig, incoming);
+    std::cout << added << " records taken in from " << o.from;
+    if (added > 0) std::cout << "; saved to " << sig->Save(&ui);
+    std::cout << "\n";
+}
+
 // Runs a command, turning an error into its message and exit code 1.
 template <class F>
 void Guarded(int& exitCode, F f) {
@@ -207,6 +223,20 @@ void AddEditionCommands(CLI::App& usersig, int& exitCode) {
     highlight->add_option("--signature", o->signature,
                           "the annotations file (default: the current user's of the publication)");
     highlight->callback([o, &exitCode] { Guarded(exitCode, [&] { Highlight(*o); }); });
+
+    auto* import = usersig.add_subcommand(
+        "import",
+        "Take in W3C Web Annotations (JSON-LD) as notes, highlights and bookmarks; records already "
+        "held are not taken twice, and records whose ID is held get new IDs");
+    import->add_option("project", o->project, "the publication's project file (.ezp)")->required();
+    import->add_option("file", o->from, "the annotations to take in (.jsonld or .json)")
+        ->required();
+    import->add_option("--signature", o->signature,
+                       "the annotations file (default: the current user's of the publication)");
+    import->callback([o, &exitCode] { Guarded(exitCode, [&] { Import(*o);
+});
+}  // namespace folia::cli
+);
 }
 
 }  // namespace folia::cli

@@ -1,6 +1,7 @@
 #pragma once
-// The usersig subcommands that work on a publication's pages: reanchor (check a new edition
-// against a reader's annotations) and highlight (add one for scripts and tests).
+// The usersig subcommands that work on a publication's pages or bring annotations in: reanchor
+// (check a new edition against a reader's annotations), highlight (add one for scripts and
+// tests) and import (W3C Web Annotations).
 
 #include <CLI/CLI.hpp>
 

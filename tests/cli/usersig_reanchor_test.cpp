@@ -71,6 +71,19 @@ TEST(UsersigReanchor, ReportsKeptMovedAndOrphanedAndWritesOnlyWhenAsked) {
     const std::string file = ffgetFileAsString(dir / "reader.ezh");
     EXPECT_NE(file.find("<x>grazing marshes</x>"), std::string::npos);
     EXPECT_NE(file.find("<lost>True</lost>"), std::string::npos);
+
+    // Carried to another file in the open form, the orphan included.
+    auto out = test::RunCommand(
+        Tool("export " + project + " --format w3c --out '" + (dir / "carry.jsonld") + "' " + sig));
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    const std::string other = "--signature '" + dir.Write("other.ezh", "<usgUsrSig/>") + "'";
+    auto in =
+        test::RunCommand(Tool("import " + project + " '" + (dir / "carry.jsonld") + "' " + other));
+    EXPECT_EQ(in.exitCode, 0) << in.output;
+    EXPECT_NE(in.output.find("3 records taken in"), std::string::npos) << in.output;
+    auto moved = test::RunCommand(Tool("reanchor " + project + " " + other));
+    EXPECT_NE(moved.output.find("3 records: 2 kept, 0 moved, 1 orphaned"), std::string::npos)
+        << moved.output;
 }
 
 }  // namespace
