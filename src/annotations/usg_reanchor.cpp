@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "annotations/usg_text.h"
 #include "support/error.h"
@@ -58,6 +59,29 @@ Folded Fold(std::u32string_view text) {
         f.at.pop_back();
     }
     return f;
+}
+
+bool IsWordChar(char32_t c) {
+    return c > 0x7F || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'0' && c <= U'9');
+}
+
+// Calls f with the hash of each word of the text (letter case aside); a word touching the start
+// or end of the text is left out when cut is true.
+template <class F>
+void ForEachWordHash(std::u32string_view text, bool cut, F f) {
+    for (size_t i = 0; i < text.size();) {
+        if (!IsWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        uint64_t hash = 1469598103934665603ull;
+        for (; i < text.size() && IsWordChar(text[i]); ++i)
+            hash = (hash ^ static_cast<uint64_t>(FoldChar(text[i]))) * 1099511628211ull;
+        if (cut && (start == 0 || i == text.size())) continue;
+        f(hash);
+    }
 }
 
 // The quote's words and context as characters.
@@ -175,11 +199,16 @@ class Reanchoring {
         r.id = a.ID;
         r.before = a;
         const long own = pages_.Find(a.PageRef, a.PageRelRoot);
-        const usgPageText* text = own >= 0 ? pages_.Text(static_cast<size_t>(own)) : nullptr;
         const Wanted w(a.Quote);
-        if (w.exact.empty()) {
-            NoQuote(r, a, h, own, text);
-        } else if (!Settled(r, a, h, own, text, w)) {
+        if (!w.exact.empty() && own >= 0 && !a.Orphaned && !a.PageVersion.IsNull() &&
+            pages_.Pages()[own].Version == a.PageVersion) {
+            // The page is as it was when the record was placed.
+            Settle(a, pages_.Pages()[own]);
+            r.outcome = usgAnchorOutcome::Kept;
+            r.how = "its page is as it was";
+        } else if (w.exact.empty()) {
+            NoQuote(r, a, h, own);
+        } else if (!Settled(r, a, h, own, w)) {
             a.Orphaned = true;
             r.outcome = usgAnchorOutcome::Orphaned;
             r.how = own < 0 ? "its page is gone and no page holds its words"
@@ -191,8 +220,8 @@ class Reanchoring {
 
   private:
     // A record made before quotes were kept: its words are taken while its page is as it was.
-    void NoQuote(usgReanchorReport& r, usgAnchor& a, usgHighlight* h, long own,
-                 const usgPageText* text) {
+    void NoQuote(usgReanchorReport& r, usgAnchor& a, usgHighlight* h, long own) {
+        const usgPageText* text = own >= 0 ? pages_.Text(static_cast<size_t>(own)) : nullptr;
         if (text && pages_.Pages()[own].Version == a.PageVersion) {
             const Wanted none(usgTextQuote{});
             if (auto range = StoredRange(*text, a, h, none)) {
@@ -211,8 +240,8 @@ class Reanchoring {
                         : "its page has changed and it has no quoted words to be checked by";
     }
 
-    bool Settled(usgReanchorReport& r, usgAnchor& a, usgHighlight* h, long own,
-                 const usgPageText* text, const Wanted& w) {
+    bool Settled(usgReanchorReport& r, usgAnchor& a, usgHighlight* h, long own, const Wanted& w) {
+        const usgPageText* text = own >= 0 ? pages_.Text(static_cast<size_t>(own)) : nullptr;
         if (text) {
             auto range = StoredRange(*text, a, h, w);
             if (range && Holds(*text, range->first, w.exact)) {
@@ -239,10 +268,10 @@ class Reanchoring {
             if (MoveWithin(a, h, i, w, false))
                 return Moved(r, "its words in a page of the same title");
         }
-        // Across the publication: the best place of all pages.
+        // Across the publication: the best place of the pages holding all its words.
         std::optional<usgQuoteMatch> best;
         size_t bestPage = 0;
-        for (size_t i = 0; i < pages.size(); ++i) {
+        for (size_t i : pages_.PagesWithWords(w.exact)) {
             if (tried[i]) continue;
             const usgPageText* other = pages_.Text(i);
             if (!other) continue;
@@ -310,6 +339,46 @@ const usgPageText* usgPublicationPages::Text(size_t i) {
         }
     }
     return texts_[i] ? &*texts_[i] : nullptr;
+}
+
+std::vector<size_t> usgPublicationPages::PagesWithWords(std::u32string_view text) {
+    if (!indexed_) {
+        indexed_ = true;
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            const usgPageText* page = Text(i);
+            if (!page) continue;
+            const auto id = static_cast<uint32_t>(i);
+            ForEachWordHash(page->text, false, [&](uint64_t hash) {
+                auto& list = wordPages_[hash];
+                if (list.empty() || list.back() != id) list.push_back(id);
+            });
+        }
+    }
+    std::vector<const std::vector<uint32_t>*> lists;
+    bool missing = false;
+    ForEachWordHash(text, true, [&](uint64_t hash) {
+        auto it = wordPages_.find(hash);
+        if (it == wordPages_.end())
+            missing = true;
+        else
+            lists.push_back(&it->second);
+    });
+    std::vector<size_t> out;
+    if (missing) return out;
+    if (lists.empty()) {
+        for (size_t i = 0; i < pages_.size(); ++i) out.push_back(i);
+        return out;
+    }
+    std::sort(lists.begin(), lists.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
+    std::vector<uint32_t> common = *lists.front();
+    for (size_t k = 1; k < lists.size() && !common.empty(); ++k) {
+        std::vector<uint32_t> both;
+        std::set_intersection(common.begin(), common.end(), lists[k]->begin(), lists[k]->end(),
+                              std::back_inserter(both));
+        common.swap(both);
+    }
+    out.assign(common.begin(), common.end());
+    return out;
 }
 
 const char* OutcomeName(usgAnchorOutcome outcome) {

@@ -43,6 +43,10 @@ class usgPublicationPages {
     // The text of page i; nullptr when it cannot be read (the reason is kept in Problems()).
     const usgPageText* Text(size_t i);
     const std::vector<std::string>& Problems() const { return problems_; }
+    // The pages that hold every whole word of the text (letter case and punctuation aside), in
+    // order: a word index of all pages, built the first time it is asked. A word cut at either
+    // end of the text is not asked for; a text without a whole word gives every page.
+    std::vector<size_t> PagesWithWords(std::u32string_view text);
 
   private:
     std::vector<usgPage> pages_;
@@ -51,6 +55,8 @@ class usgPublicationPages {
     std::vector<std::optional<usgPageText>> texts_;
     std::vector<bool> tried_;
     std::vector<std::string> problems_;
+    bool indexed_ = false;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> wordPages_;
 };
 
 enum class usgAnchorOutcome { Kept, Moved, Orphaned };

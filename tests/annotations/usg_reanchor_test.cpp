@@ -244,13 +244,13 @@ TEST(UsgReanchor, NotesAndBookmarksFollowTheirElement) {
     usgNote* note = records.Notes().Add("a.htm", "", kOld, 7, true, "all", 0);
     usgBookmark* mark =
         records.Bookmarks().Add("a.htm", "", kOld, 7, true, "all", 0, "Oil", 0, kOld, 1);
-    mark->Quote.Exact = "stale";  // a quote the page does not have
+    mark->Quote.Exact = "stale";  // words the page does not have
     auto first = ReanchorAll(records, oldPages);
     EXPECT_EQ(first[0].outcome, usgAnchorOutcome::Kept) << first[0].how;
     EXPECT_EQ(note->Quote.Exact, "Check the oil. Check the oil level again after a minute.");
     EXPECT_EQ(note->Place.Title, "a.htm");
-    EXPECT_EQ(first[1].outcome, usgAnchorOutcome::Orphaned);
-    EXPECT_TRUE(mark->Orphaned);
+    // The version stamp says the page is as it was when the bookmark was made.
+    EXPECT_EQ(first[1].outcome, usgAnchorOutcome::Kept);
 
     Edition next;
     next.Add("a.htm", std::string("<p>Inserted.</p>") + kBody, "", "", kNew);
