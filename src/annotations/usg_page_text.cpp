@@ -147,6 +147,28 @@ int32_t usgPageText::ElementHolding(long start, long length) const {
     return -1;
 }
 
+namespace {
+std::vector<usgTextRun> Merged(const std::vector<usgTextRun>& runs) {
+    std::vector<usgTextRun> out;
+    for (const auto& run : runs) {
+        if (run.length <= 0) continue;
+        if (!out.empty() && out.back().elements == run.elements)
+            out.back().length += run.length;
+        else
+            out.push_back(run);
+    }
+    return out;
+}
+}  // namespace
+
+bool SameTextRuns(const std::vector<usgTextRun>& a, const std::vector<usgTextRun>& b) {
+    const auto x = Merged(a), y = Merged(b);
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].length != y[i].length || x[i].elements != y[i].elements) return false;
+    return true;
+}
+
 usgPageText ReadPageText(const std::string& pageBytes) {
     std::string converted;
     if (!IsValidUtf8(pageBytes)) converted = CodePageToUtf8(pageBytes);

@@ -31,6 +31,11 @@ struct usgPageText {
     int32_t ElementHolding(long start, long length) const;
 };
 
+// True when two readings of a page give the same characters to the same elements (adjacent runs
+// of one element counted as one): the live page and the page read from its bytes then agree on
+// every stored place.
+bool SameTextRuns(const std::vector<usgTextRun>& a, const std::vector<usgTextRun>& b);
+
 // Parses page bytes (UTF-8, or the project's code page when they are not valid UTF-8) with the
 // libxml2 HTML parser, without network access.
 usgPageText ReadPageText(const std::string& pageBytes);

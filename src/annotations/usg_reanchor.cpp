@@ -191,7 +191,8 @@ void Settle(usgAnchor& a, const usgPage& page) {
 
 class Reanchoring {
   public:
-    explicit Reanchoring(usgPublicationPages& pages) : pages_(pages) {}
+    Reanchoring(usgPublicationPages& pages, bool ownPageOnly)
+        : pages_(pages), ownPageOnly_(ownPageOnly) {}
 
     usgReanchorReport Run(const char* kind, usgAnchor& a, usgHighlight* h) {
         usgReanchorReport r;
@@ -200,6 +201,7 @@ class Reanchoring {
         r.before = a;
         const long own = pages_.Find(a.PageRef, a.PageRelRoot);
         const Wanted w(a.Quote);
+        const usgAnchor kept = a;
         if (!w.exact.empty() && own >= 0 && !a.Orphaned && !a.PageVersion.IsNull() &&
             pages_.Pages()[own].Version == a.PageVersion) {
             // The page is as it was when the record was placed.
@@ -209,6 +211,13 @@ class Reanchoring {
         } else if (w.exact.empty()) {
             NoQuote(r, a, h, own);
         } else if (!Settled(r, a, h, own, w)) {
+            if (ownPageOnly_) {
+                a = kept;
+                r.outcome = usgAnchorOutcome::Orphaned;
+                r.how = "its words are no longer in its page";
+                r.after = a;
+                return r;
+            }
             a.Orphaned = true;
             r.outcome = usgAnchorOutcome::Orphaned;
             r.how = own < 0 ? "its page is gone and no page holds its words"
@@ -254,6 +263,7 @@ class Reanchoring {
             if (MoveWithin(a, h, static_cast<size_t>(own), w, false))
                 return Moved(r, "its words elsewhere in its page");
         }
+        if (ownPageOnly_) return false;
         std::vector<bool> tried(pages_.Pages().size(), false);
         if (own >= 0) tried[own] = true;
         const auto& pages = pages_.Pages();
@@ -307,6 +317,7 @@ class Reanchoring {
     }
 
     usgPublicationPages& pages_;
+    bool ownPageOnly_ = false;
     bool exact_ = true;
 };
 
@@ -393,9 +404,14 @@ const char* OutcomeName(usgAnchorOutcome outcome) {
     return "orphaned";
 }
 
+usgReanchorReport ReanchorRecord(const char* kind, usgAnchor& a, usgHighlight* h,
+                                 usgPublicationPages& pages, bool ownPageOnly) {
+    return Reanchoring(pages, ownPageOnly).Run(kind, a, h);
+}
+
 std::vector<usgReanchorReport> ReanchorAll(usgRecords& records, usgPublicationPages& pages) {
     std::vector<usgReanchorReport> reports;
-    Reanchoring reanchoring(pages);
+    Reanchoring reanchoring(pages, false);
     for (auto& n : records.Notes()) reports.push_back(reanchoring.Run("note", n, nullptr));
     for (auto& h : records.Highlights()) reports.push_back(reanchoring.Run("highlight", h, &h));
     for (auto& b : records.Bookmarks()) reports.push_back(reanchoring.Run("bookmark", b, nullptr));

@@ -73,6 +73,12 @@ struct usgReanchorReport {
     usgAnchor after;
 };
 
+// Re-anchors one record ("note", "highlight" with h set, or "bookmark"). With ownPageOnly its
+// words are looked for in its own page only, and a record they are not in is left as it was
+// (reported orphaned, but not marked): for a reader that knows one page, not the publication.
+usgReanchorReport ReanchorRecord(const char* kind, usgAnchor& a, usgHighlight* h,
+                                 usgPublicationPages& pages, bool ownPageOnly = false);
+
 // Re-anchors every note, highlight and bookmark of the records in place and reports each, notes
 // first, then highlights, then bookmarks. A record without a quote whose page is as it was (same
 // version stamp) gets its quote from the page and is kept; one whose page changed cannot be

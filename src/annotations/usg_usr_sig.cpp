@@ -553,6 +553,10 @@ usgUsrSig* CurrentUserSignature() {
     return Instance().get();
 }
 
+void ReleaseUserSignature() {
+    Instance().reset();
+}
+
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui) {
     return [ui](const ProjectSettings& project) {
         auto signature = usgUsrSig::ForPublication(project);

@@ -134,6 +134,9 @@ class usgUsrSig : public usgRecords {
 
 // The process-wide user signature, created by the project loader's step; nullptr before.
 usgUsrSig* CurrentUserSignature();
+// Ends the process-wide user signature without saving it (its project is closed); nullptr
+// afterwards.
+void ReleaseUserSignature();
 // The step the project loader runs (ProjectLoadSteps::loadUserSignature): creates the process-wide
 // user signature for the project and loads the user's annotations, reporting through ui.
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "annotations/usg_anchor.h"
 #include "annotations/usg_date_time.h"
 #include "browse/ly_annotation_page.h"
 #include "browse/ly_history.h"
@@ -337,6 +338,18 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void RunDatabasePaging(BuiltInOperation operation);
 
     void AnnotationsChanged();
+    // The page shown's title, leaf key and branch names, as annotations keep them.
+    usgPagePlace ShownPagePlace() const;
+    // The bytes of the page shown when its file, read without the engine, gives the characters
+    // of the live page to the same elements (liveRuns); empty when it does not or cannot be read
+    // (an enciphered page).
+    std::string AgreeingPageBytes(const std::vector<lyTextRun>& liveRuns);
+    // Finds the page's annotations again when the page changed since they were placed, and
+    // takes the quoted words of those placed before words were kept, on the page as shown.
+    void SettleShownPageAnnotations();
+    // Whether an annotation of the page shown may be drawn: not orphaned, and placed on the page
+    // as it is now.
+    bool Drawable(const usgAnchor& a) const;
 
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;
