@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -314,7 +315,9 @@ int main(int argc, char** argv) {
 
     usgPublicationPages pages = next.Pages();
     const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     std::vector<usgReanchorReport> reports = ReanchorAll(records, pages);
+    const double reanchorCpuMs = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     const auto t1 = Clock::now();
     const long parsed = ParseAll(next);
     const auto t2 = Clock::now();
