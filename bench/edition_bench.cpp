@@ -375,9 +375,9 @@ int main(int argc, char** argv) {
                 gone, orphanedGone, gone ? 100.0 * orphanedGone / gone : 100.0, carriedOrphans);
     std::printf("drawn over other text: %ld (goal 0)\n", wrong);
     std::printf(
-        "re-anchoring: %.0f ms (goal < 2000 ms); libxml2 parsing the %ld pages: %.0f ms; "
-        "ratio %.2f; peak memory %ld MiB\n",
-        reanchorMs, parsed, parseMs, reanchorMs / parseMs, PeakRssKb() / 1024);
+        "re-anchoring: %.0f ms (%.0f ms of processor time; goal < 2000 ms); libxml2 parsing the "
+        "%ld pages: %.0f ms; ratio %.2f; peak memory %ld MiB\n",
+        reanchorMs, reanchorCpuMs, parsed, parseMs, reanchorMs / parseMs, PeakRssKb() / 1024);
     const bool met = exists == 0 || found * 100 >= exists * 97;
     return met && orphanedGone == gone && wrong == 0 && carriedOrphans == orphaned ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "common/test_support.h"
@@ -50,6 +51,9 @@ TEST(UsersigReanchor, ReportsKeptMovedAndOrphanedAndWritesOnlyWhenAsked) {
     html = ReplaceAll(html, "<h1>Avocet</h1>", "<h1>Avocet</h1><p>A new paragraph.</p>");
     html = ReplaceAll(html, "flooded grazing marshes gave", "new reserves gave");
     WriteFileAsString(page, html);
+    // A newer file: its version stamp differs from the one the records were placed on.
+    std::filesystem::last_write_time(
+        page, std::filesystem::last_write_time(page) + std::chrono::hours(1));
     const std::string before = ffgetFileAsString(dir / "reader.ezh");
 
     auto check = test::RunCommand(Tool("reanchor " + project + " " + sig + " --json"));
