@@ -230,6 +230,41 @@ const usgBookmark* lyBrowserObject::BookmarkThis() {
     return bookmark;
 }
 
+bool lyBrowserObject::AttachHere(usgAnchor& a, usgHighlight* h) {
+    if (!annotationPage_ || currentPageName_.empty()) return false;
+    std::optional<lyPageText> text = annotationPage_->PageText();
+    if (!text || text->selectionLength <= 0 || text->selectionElement < 0) return false;
+    if (h) {
+        auto position = TextSelectionPosition(text->runs, text->selectionStart,
+                                              text->selectionLength, text->selectionElement);
+        if (!position || position->anchorSourceIndex < 0) return false;
+        // The stored form must lead back to these very characters, not to others it also names.
+        auto back = FindTextSelection(text->runs, *position);
+        if (!back || *back != text->selectionStart) return false;
+        h->SourceIndex = position->anchorSourceIndex;
+        h->OffsetSourceIndex = position->anchorSourceIndex;
+        h->OffsetCharStart = position->charOffset;
+        h->CharLength = position->charCount;
+    } else {
+        a.SourceIndex = text->selectionElement;
+    }
+    a.PageRef = usgStoreText(currentPageName_);
+    a.PageRelRoot = usgStoreText(currentRelativeRoot_);
+    a.PageVersion = currentPageVersion_;
+    a.Place = ShownPagePlace();
+    a.Orphaned = false;
+    // The selected words, when the page reads the same without the engine; otherwise they are
+    // taken the next time the page is shown as it is now.
+    a.Quote = {};
+    const std::string bytes = AgreeingPageBytes(text->runs);
+    if (!bytes.empty())
+        a.Quote = QuoteOf(ReadPageText(bytes), text->selectionStart, text->selectionLength);
+    DrawNotes();
+    DrawHighlights();
+    AnnotationsChanged();
+    return true;
+}
+
 bool lyBrowserObject::ShowAnnotatedPage(const std::string& pageRef,
                                         const std::string& pageRelRoot) {
     ezLeafPtr found;

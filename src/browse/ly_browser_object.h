@@ -10,6 +10,7 @@
 
 #include "annotations/usg_anchor.h"
 #include "annotations/usg_date_time.h"
+#include "annotations/usg_highlights.h"
 #include "browse/ly_annotation_page.h"
 #include "browse/ly_history.h"
 #include "browse/ly_jump_dialog.h"
@@ -293,6 +294,12 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Adds a bookmark for the page shown, anchored at the element in the middle of the pane;
     // nullptr when the page has no reference.
     const usgBookmark* BookmarkThis();
+    // Places an annotation again at the page's selection ("Attach here", for one whose words a
+    // new edition lost): a highlight on the selected characters, a note or bookmark on the
+    // element holding them, with the selected words as its quote. False when nothing is selected,
+    // the page shown is not a leaf's, or the highlight's stored form cannot name those very
+    // characters.
+    bool AttachHere(usgAnchor& record, usgHighlight* highlight);
     // Shows the leaf of the current spine with that page name and relative root (the page an
     // annotation belongs to); false, after telling the reader, when the spine has none.
     bool ShowAnnotatedPage(const std::string& pageRef, const std::string& pageRelRoot);

@@ -265,6 +265,34 @@ class AnnotationsTest : public QObject {
             Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))"),
             QStringLiteral("true"), 5000);
     }
+
+    void aLostHighlightIsListedNotDrawnAndAttachedAgain() {
+        folia::usgHighlight& h = *signature()->Highlights().item(2);
+        h.Orphaned = true;  // as a new edition without its words leaves it
+        browser()->DrawHighlights();
+        QCOMPARE(Marked(), QStringLiteral("efghi"));
+        window()->RunBuiltInAction("DO_Manage_Notes");
+        folia::ui::frmManageNotes* notes = annotations()->ManageNotes();
+        QVERIFY(notes && notes->isVisible());
+        notes->Refresh();
+        QCOMPARE(notes->lstLost()->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = notes->lstLost()->topLevelItem(0);
+        QCOMPARE(row->text(1), QStringLiteral("Marsh notes (marsh.ezc)"));
+        QCOMPARE(row->text(2), QStringLiteral("the page on"));
+        // Words chosen in the page, then "Attach here".
+        Evaluate(
+            pane(),
+            "(function(){var r=document.createRange();"
+            "var t=document.getElementById('plain').childNodes[2];r.setStart(t,2);"
+            "r.setEnd(t,10);var s=window.getSelection();s.removeAllRanges();s.addRange(r);})()");
+        notes->lstLost()->setCurrentItem(row);
+        QVERIFY(notes->AttachSelected());
+        QVERIFY(!h.Orphaned);
+        QCOMPARE(h.Quote.Exact, std::string("is plain"));
+        QCOMPARE(notes->lstLost()->topLevelItemCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|is plain"), 5000);
+        notes->close();
+    }
 };
 
 QTEST_MAIN(AnnotationsTest)
