@@ -34,7 +34,10 @@ std::string When(const usgDateTime& value) {
 std::string Page(const usgAnchor& a) {
     return "page " + Quoted(a.PageRef) + " in " + Quoted(a.PageRelRoot) + ", element " +
            std::to_string(a.SourceIndex) + ", page version " + When(a.PageVersion) + ", user " +
-           Quoted(a.UserName) + (a.IsPublic ? ", public" : "");
+           Quoted(a.UserName) + (a.IsPublic ? ", public" : "") +
+           (a.Place.Title.empty() ? "" : ", page title " + Quoted(a.Place.Title)) +
+           (a.Quote.Exact.empty() ? "" : ", words " + Quoted(a.Quote.Exact)) +
+           (a.Orphaned ? ", lost its place in a new edition" : "");
 }
 
 void Show(const usgUsrSig& sig) {
