@@ -14,8 +14,8 @@ packages=(
   libxapian-dev
   libsodium-dev
   libspdlog-dev libfmt-dev
-  libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
   clang libclang-rt-14-dev

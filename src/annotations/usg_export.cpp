@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "annotations/usg_text.h"
+#include "annotations/usg_web_annotation.h"
 #include "support/text.h"
 
 namespace folia {
@@ -81,9 +82,15 @@ std::string Title(const usgUsrSig& sig) {
                                        : "Annotations of " + usgStoreText(sig.ProjectFileName);
 }
 
-// "page.htm" or "page.htm (in \lib)".
+// "page.htm" or "page.htm (in \lib)", after the page's title when it is known: "Title, page.htm";
+// then the quoted words, and a word for a record whose words the page no longer has.
 std::string PagePlain(const usgAnchor& a) {
-    return a.PageRelRoot.empty() ? a.PageRef : a.PageRef + " (in " + a.PageRelRoot + ")";
+    std::string page =
+        a.PageRelRoot.empty() ? a.PageRef : a.PageRef + " (in " + a.PageRelRoot + ")";
+    if (!a.Place.Title.empty()) page = "\"" + a.Place.Title + "\", " + page;
+    if (!a.Quote.Exact.empty()) page += ": \u201C" + a.Quote.Exact + "\u201D";
+    if (a.Orphaned) page += " (its place was lost in a new edition)";
+    return page;
 }
 
 std::string GroupTitle(const usgUsrSig& sig, int32_t groupID) {
@@ -209,6 +216,9 @@ JsonObject Anchor(const usgAnchor& a) {
     JsonObject o;
     o.Int("id", a.ID)
         .Text("page", a.PageRef)
+        .Text("title", a.Place.Title)
+        .Text("quote", a.Quote.Exact)
+        .Raw("orphaned", a.Orphaned ? "true" : "false")
         .Text("relativeRoot", a.PageRelRoot)
         .Text("pageVersion", Date(a.PageVersion))
         .Int("element", a.SourceIndex);
@@ -282,6 +292,7 @@ std::optional<UsgExportFormat> ParseExportFormat(const std::string& name) {
     if (name == "html") return UsgExportFormat::Html;
     if (name == "md" || name == "markdown") return UsgExportFormat::Markdown;
     if (name == "json") return UsgExportFormat::Json;
+    if (name == "w3c" || name == "jsonld") return UsgExportFormat::WebAnnotation;
     return std::nullopt;
 }
 
@@ -291,6 +302,8 @@ std::string ExportAnnotations(const usgUsrSig& sig, UsgExportFormat format) {
             return ToHtml(sig);
         case UsgExportFormat::Markdown:
             return ToMarkdown(sig);
+        case UsgExportFormat::WebAnnotation:
+            return ExportWebAnnotations(sig, Title(sig));
         case UsgExportFormat::Json:
             break;
     }

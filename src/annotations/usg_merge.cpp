@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "annotations/usg_text.h"
-#include "annotations/usg_usr_sig.h"
 
 namespace folia {
 namespace {
@@ -29,7 +28,10 @@ class Print {
 Print Anchor(const usgAnchor& a) {
     Print p;
     p << a.PageRef << a.PageRelRoot << a.PageVersion << a.SourceIndex << a.IsPublic << a.UserName;
-    return p;
+    p << a.Quote.Exact << a.Quote.Prefix << a.Quote.Suffix << a.Quote.Start << a.Place.Title
+      << a.Place.LeafKey << static_cast<long>(a.Place.Branches.size());
+    for (const auto& branch : a.Place.Branches) p << branch;
+    return p << a.Orphaned;
 }
 
 std::string Of(const usgNote& n) {
@@ -159,11 +161,15 @@ void Normalise(usgAnchor& a) {
     a.PageRef = usgStoreText(a.PageRef);
     a.PageRelRoot = usgStoreText(a.PageRelRoot);
     a.UserName = usgStoreText(a.UserName);
+    for (std::string* text :
+         {&a.Quote.Exact, &a.Quote.Prefix, &a.Quote.Suffix, &a.Place.Title, &a.Place.LeafKey})
+        *text = usgStoreText(*text);
+    for (auto& branch : a.Place.Branches) branch = usgStoreText(branch);
 }
 
 }  // namespace
 
-usgSnapshot TakeSnapshot(const usgUsrSig& sig) {
+usgSnapshot TakeSnapshot(const usgRecords& sig) {
     usgSnapshot s;
     s.notes = Snap(sig.Notes());
     s.highlights = Snap(sig.Highlights());
@@ -173,7 +179,7 @@ usgSnapshot TakeSnapshot(const usgUsrSig& sig) {
     return s;
 }
 
-bool MergeFromDisk(usgUsrSig& mine, const usgUsrSig& disk, const usgSnapshot& base) {
+bool MergeFromDisk(usgRecords& mine, const usgRecords& disk, const usgSnapshot& base) {
     Renumbering groups, colorSets, ignored;
     bool taken = MergeCollection(mine.BookmarkGroups(), disk.BookmarkGroups(), base.groups, groups);
     taken |= MergeCollection(mine.ColorSets(), disk.ColorSets(), base.colorSets, colorSets);
@@ -185,7 +191,7 @@ bool MergeFromDisk(usgUsrSig& mine, const usgUsrSig& disk, const usgSnapshot& ba
     return taken;
 }
 
-long AddAllRecords(usgUsrSig& mine, const usgUsrSig& other) {
+long AddAllRecords(usgRecords& mine, const usgRecords& other) {
     Renumbering groups, colorSets, ignored;
     long added = AddAll(mine.BookmarkGroups(), other.BookmarkGroups(), groups);
     added += AddAll(mine.ColorSets(), other.ColorSets(), colorSets);
@@ -210,7 +216,7 @@ long AddAllRecords(usgUsrSig& mine, const usgUsrSig& other) {
     return added;
 }
 
-void NormaliseTexts(usgUsrSig& sig) {
+void NormaliseTexts(usgRecords& sig) {
     for (auto& h : sig.Highlights()) Normalise(h);
     for (auto& n : sig.Notes()) {
         Normalise(n);
@@ -231,7 +237,6 @@ void NormaliseTexts(usgUsrSig& sig) {
         s.ForeHTML = usgStoreText(s.ForeHTML);
         s.BackHTML = usgStoreText(s.BackHTML);
     }
-    sig.ProjectFileName = usgStoreText(sig.ProjectFileName);
 }
 
 }  // namespace folia

@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-namespace folia {
+#include "annotations/usg_records.h"
 
-class usgUsrSig;
+namespace folia {
 
 // The records of a signature as they were last read or written: ID -> the record's values.
 struct usgSnapshot {
@@ -16,7 +16,7 @@ struct usgSnapshot {
     bool operator==(const usgSnapshot&) const = default;
 };
 
-usgSnapshot TakeSnapshot(const usgUsrSig& sig);
+usgSnapshot TakeSnapshot(const usgRecords& sig);
 
 // Takes the changes other readers wrote to disk since `base` into `mine`, in place, so pointers
 // to mine's records stay valid:
@@ -29,14 +29,14 @@ usgSnapshot TakeSnapshot(const usgUsrSig& sig);
 //   and this reader's bookmarks and highlights that refer to a renumbered bookmark group or
 //   colour set follow it.
 // Returns true when anything of the other readers was taken in.
-bool MergeFromDisk(usgUsrSig& mine, const usgUsrSig& disk, const usgSnapshot& base);
+bool MergeFromDisk(usgRecords& mine, const usgRecords& disk, const usgSnapshot& base);
 
 // Takes every record of `other` into `mine` as new records (another file's annotations), giving
 // records whose ID mine holds the next free ID; the bookmarks and highlights taken in follow
 // their renumbered groups and colour sets. Returns the number of records taken in.
-long AddAllRecords(usgUsrSig& mine, const usgUsrSig& other);
+long AddAllRecords(usgRecords& mine, const usgRecords& other);
 
 // Rewrites every text of the signature in the form it is stored (usgStoreText).
-void NormaliseTexts(usgUsrSig& sig);
+void NormaliseTexts(usgRecords& sig);
 
 }  // namespace folia

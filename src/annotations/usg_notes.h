@@ -5,21 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "annotations/usg_anchor.h"
 #include "annotations/usg_collection.h"
 #include "annotations/usg_date_time.h"
 
 namespace folia {
-
-// The page fields that tie an annotation to an element of a page.
-struct usgAnchor {
-    std::string PageRef;
-    std::string PageRelRoot;
-    usgDateTime PageVersion;
-    int32_t SourceIndex = 0;
-    bool IsPublic = false;
-    std::string UserName;
-    int32_t ID = 0;
-};
 
 struct usgNoteEntry {
     std::string UserName;

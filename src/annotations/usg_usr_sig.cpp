@@ -10,6 +10,7 @@
 
 #include "annotations/usg_file_lock.h"
 #include "annotations/usg_publication.h"
+#include "annotations/usg_text.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
@@ -67,6 +68,29 @@ class RecordReader {
     std::vector<std::string>& problems_;
 };
 
+void ReadFindingFields(xmlNodePtr record, const RecordReader& r, usgAnchor* a) {
+    if (!a) return;
+    if (xmlNodePtr q = xGetNode(record, "q")) {
+        a->Quote.Exact = xGetNodeText(q, "x");
+        a->Quote.Prefix = xGetNodeText(q, "b");
+        a->Quote.Suffix = xGetNodeText(q, "a");
+        const std::string start = xGetNodeText(q, "o");
+        const auto value = ReadInt32Value(start);
+        if (!start.empty() && !value) {
+            r.Problems().push_back(r.Where() + ": the quote's position '" + start +
+                                   "' is not a whole number; read as unknown");
+        }
+        a->Quote.Start = value && !start.empty() ? *value : -1;
+    }
+    if (xmlNodePtr place = xGetNode(record, "pl")) {
+        a->Place.Title = xGetNodeText(place, "t");
+        a->Place.LeafKey = xGetNodeText(place, "k");
+        for (xmlNodePtr title : ChildElements(xGetNode(place, "br")))
+            a->Place.Branches.push_back(NodeText(title));
+    }
+    a->Orphaned = r.Bool("lost");
+}
+
 std::string Stamp14(const usgDateTime& t) {
     std::string s = FormatDateTime(t);  // YYYY-MM-DDTHH:MM:SS
     return s.substr(0, 4) + s.substr(5, 2) + s.substr(8, 2) + "-" + s.substr(11, 2) +
@@ -97,6 +121,29 @@ void AddBool(xmlDocPtr doc, xmlNodePtr parent, const char* name, bool value) {
 }
 void AddDate(xmlDocPtr doc, xmlNodePtr parent, const char* name, const usgDateTime& value) {
     xAddElement(doc, parent, name, FormatDateTime(value));
+}
+
+// The fields that find an annotation again in a new edition follow the children of the stored
+// form, each in an element of its own, so a reader that knows only the stored form passes over
+// them: "q" (the quote: "x" the words, "b" those before, "a" those after, "o" their position),
+// "pl" (the page: "t" title, "k" leaf key, "br" the branch titles, one "t" each) and "lost"
+// ("True" for a record whose words the page no longer has).
+void AddFindingFields(xmlDocPtr doc, xmlNodePtr record, const usgAnchor& a) {
+    if (!a.Quote.Exact.empty()) {
+        xmlNodePtr q = xAddElement(doc, record, "q");
+        AddSettingText(doc, q, "x", a.Quote.Exact);
+        AddSettingText(doc, q, "b", a.Quote.Prefix);
+        AddSettingText(doc, q, "a", a.Quote.Suffix);
+        AddInt(doc, q, "o", a.Quote.Start);
+    }
+    if (a.Place != usgPagePlace{}) {
+        xmlNodePtr place = xAddElement(doc, record, "pl");
+        AddSettingText(doc, place, "t", a.Place.Title);
+        AddSettingText(doc, place, "k", a.Place.LeafKey);
+        xmlNodePtr branches = xAddElement(doc, place, "br");
+        for (const auto& title : a.Place.Branches) AddSettingText(doc, branches, "t", title);
+    }
+    if (a.Orphaned) AddBool(doc, record, "lost", true);
 }
 
 void Refused(const std::string& where, int32_t id, std::vector<std::string>& problems) {
@@ -150,6 +197,20 @@ class ExplicitIDs {
 usgUsrSig::usgUsrSig(std::string folder) : folder_(std::move(folder)) {
     if (folder_.empty()) folder_ = UserFolders::FromEnvironment().UserSignatureFolder();
     fileName_ = JoinPath(folder_, kUserSignatureFileName);
+}
+
+std::unique_ptr<usgUsrSig> usgUsrSig::FromFile(const std::string& path) {
+    auto sig =
+        std::make_unique<usgUsrSig>(GetParentFolder(path).empty() ? "." : GetParentFolder(path));
+    sig->fileName_ = path;
+    return sig;
+}
+
+usgUsrSig usgUsrSig::OnSameFile() const {
+    usgUsrSig other(folder_);
+    other.fileName_ = fileName_;
+    if (patternsSet_) other.SetRegionalPatterns(patterns_);
+    return other;
 }
 
 std::unique_ptr<usgUsrSig> usgUsrSig::ForPublication(const ProjectSettings& project,
@@ -211,8 +272,10 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
                        problems_);
         const int32_t id = ids.Take(r, highlights_);
         if (id == 0) continue;
-        highlights_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
-                        r.Text("un"), id, r.Int("oi"), r.Int("os"), r.Int("cl"), r.Int("cs"));
+        ReadFindingFields(
+            node, r,
+            highlights_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
+                            r.Text("un"), id, r.Int("oi"), r.Int("os"), r.Int("cl"), r.Int("cs")));
     }
     position = 0;
     list = xGetNode(root, "usgNotes");
@@ -224,6 +287,7 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
         if (id == 0) continue;
         usgNote* note = notes_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"),
                                    r.Bool("p"), r.Text("un"), id);
+        ReadFindingFields(node, r, note);
         long entryPosition = 0;
         xmlNodePtr entries = xGetNode(node, "es");
         ExplicitIDs entryIDs(entries);
@@ -243,8 +307,10 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
                        problems_);
         const int32_t id = ids.Take(r, bookmarks_);
         if (id == 0) continue;
-        bookmarks_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
-                       r.Text("un"), id, r.Text("t"), r.Int("gi"), r.Date("dc"), r.Int("oi"));
+        ReadFindingFields(
+            node, r,
+            bookmarks_.Add(r.Text("pr"), r.Text("rr"), r.Date("pv"), r.Int("si"), r.Bool("p"),
+                           r.Text("un"), id, r.Text("t"), r.Int("gi"), r.Date("dc"), r.Int("oi")));
     }
     position = 0;
     list = xGetNode(root, "usgBookmarkGroups");
@@ -295,6 +361,7 @@ bool usgUsrSig::Dirty() const {
 std::string usgUsrSig::Save(UserInterface* ui) {
     if (!Dirty()) return fileName_;
     NormaliseTexts(*this);
+    ProjectFileName = usgStoreText(ProjectFileName);
     // The folders hold personal annotations: only the user may look into folders made here.
     MakePrivateFolder(folder_);
     std::string target = fileName_;
@@ -307,8 +374,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
             reason = " could not be read and is left as it is.";
         } else if (fileStamp_.empty() || FileStamp(fileName_) != fileStamp_) {
             // Another reader wrote the file since this one last read or wrote it.
-            usgUsrSig disk(folder_);
-            if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+            usgUsrSig disk = OnSameFile();
             if (disk.Load(nullptr, false)) {
                 changedByOthers_ = MergeFromDisk(*this, disk, base_);
                 if (!loaded_) {
@@ -349,8 +415,7 @@ std::string usgUsrSig::Save(UserInterface* ui) {
 bool usgUsrSig::Refresh() {
     changedByOthers_ = false;
     if (keepUnreadable_ || FileStamp(fileName_) == fileStamp_) return false;
-    usgUsrSig disk(folder_);
-    if (patternsSet_) disk.SetRegionalPatterns(patterns_);
+    usgUsrSig disk = OnSameFile();
     if (!disk.Load(nullptr, false)) return false;
     changedByOthers_ = MergeFromDisk(*this, disk, base_);
     // The file as read is what later changes here are told from.
@@ -381,6 +446,7 @@ std::string usgUsrSig::WriteTo(const std::string& target) const {
         AddDate(doc, n, "pv", h.PageVersion);
         AddInt(doc, n, "si", h.SourceIndex);
         AddSettingText(doc, n, "un", h.UserName);
+        AddFindingFields(doc, n, h);
     }
     list = xAddElement(doc, root, "usgNotes");
     for (const auto& note : notes_) {
@@ -400,6 +466,7 @@ std::string usgUsrSig::WriteTo(const std::string& target) const {
             AddSettingText(doc, e, "t", ToLf(entry.Text));
             AddSettingText(doc, e, "un", entry.UserName);
         }
+        AddFindingFields(doc, n, note);
     }
     list = xAddElement(doc, root, "usgBookmarks");
     for (const auto& b : bookmarks_) {
@@ -415,6 +482,7 @@ std::string usgUsrSig::WriteTo(const std::string& target) const {
         AddInt(doc, n, "si", b.SourceIndex);
         AddSettingText(doc, n, "t", b.Text);
         AddSettingText(doc, n, "un", b.UserName);
+        AddFindingFields(doc, n, b);
     }
     list = xAddElement(doc, root, "usgBookmarkGroups");
     for (const auto& g : groups_) {
@@ -483,6 +551,10 @@ std::unique_ptr<usgUsrSig>& Instance() {
 
 usgUsrSig* CurrentUserSignature() {
     return Instance().get();
+}
+
+void ReleaseUserSignature() {
+    Instance().reset();
 }
 
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui) {

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "annotations/usg_bookmarks.h"
-#include "annotations/usg_color_sets.h"
 #include "annotations/usg_date_time.h"
-#include "annotations/usg_highlights.h"
 #include "annotations/usg_merge.h"
-#include "annotations/usg_notes.h"
+#include "annotations/usg_records.h"
 
 namespace folia {
 
@@ -22,11 +19,13 @@ struct ProjectSettings;
 
 inline constexpr const char* kUserSignatureFileName = "UsrSig.ezh";
 
-class usgUsrSig {
+class usgUsrSig : public usgRecords {
   public:
     // folder: the folder of UsrSig.ezh; empty means the user signature folder of the user folders
     // in the environment.
     explicit usgUsrSig(std::string folder = {});
+    // The signature kept in a file of another name (a reader's file handed to the publisher).
+    static std::unique_ptr<usgUsrSig> FromFile(const std::string& path);
 
     // The store of one publication (see usg_publication.h): a signature on
     // <userSignatureFolder>/<publication key>/UsrSig.ezh, stamped with the project file at its
@@ -38,17 +37,6 @@ class usgUsrSig {
     usgDateTime DateCreated;
     std::string ProjectFileName;
     usgDateTime ProjectVersion;
-
-    usgHighlights& Highlights() { return highlights_; }
-    usgNotes& Notes() { return notes_; }
-    usgBookmarks& Bookmarks() { return bookmarks_; }
-    usgBookmarkGroups& BookmarkGroups() { return groups_; }
-    usgColorSets& ColorSets() { return colorSets_; }
-    const usgHighlights& Highlights() const { return highlights_; }
-    const usgNotes& Notes() const { return notes_; }
-    const usgBookmarks& Bookmarks() const { return bookmarks_; }
-    const usgBookmarkGroups& BookmarkGroups() const { return groups_; }
-    const usgColorSets& ColorSets() const { return colorSets_; }
 
     // The project file whose name and date a new signature is stamped with at its first save
     // (the current project's when not set).
@@ -124,11 +112,9 @@ class usgUsrSig {
     std::string ProjectFile() const;
     std::string WriteTo(const std::string& target) const;
 
-    usgHighlights highlights_;
-    usgNotes notes_;
-    usgBookmarks bookmarks_;
-    usgBookmarkGroups groups_;
-    usgColorSets colorSets_;
+    // Another signature on the same file (to merge what other readers wrote).
+    usgUsrSig OnSameFile() const;
+
     std::string folder_;
     std::string fileName_;
     std::string projectFile_;
@@ -148,6 +134,9 @@ class usgUsrSig {
 
 // The process-wide user signature, created by the project loader's step; nullptr before.
 usgUsrSig* CurrentUserSignature();
+// Ends the process-wide user signature without saving it (its project is closed); nullptr
+// afterwards.
+void ReleaseUserSignature();
 // The step the project loader runs (ProjectLoadSteps::loadUserSignature): creates the process-wide
 // user signature for the project and loads the user's annotations, reporting through ui.
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui);

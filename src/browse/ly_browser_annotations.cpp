@@ -2,9 +2,14 @@
 // notes, highlights and bookmarks of the user signature.
 #include <cmath>
 
+#include "annotations/usg_page_text.h"
+#include "annotations/usg_reanchor.h"
+#include "annotations/usg_text.h"
 #include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
+#include "spine/ez_branch.h"
 #include "spine/ez_spine.h"
+#include "spine/page_cipher.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
@@ -28,7 +33,84 @@ class PageOffsets : public usgPageDocument {
     lyAnnotationPage& page_;
 };
 
+// The names of the branches down to the leaf, outermost first; false when it is not below.
+bool BranchPath(const ezBranch& branch, const ezLeaf* leaf, std::vector<std::string>& path) {
+    path.push_back(branch.Name());
+    for (const auto& l : branch.Leaves())
+        if (l.get() == leaf) return true;
+    for (const auto& child : branch.ChildBranches())
+        if (BranchPath(*child, leaf, path)) return true;
+    path.pop_back();
+    return false;
+}
+
 }  // namespace
+
+usgPagePlace lyBrowserObject::ShownPagePlace() const {
+    usgPagePlace place;
+    if (!shownLeaf_) return place;
+    place.Title = shownLeaf_->Name();
+    place.LeafKey = shownLeaf_->key();
+    if (spine_) {
+        for (const auto& branch : spine_->Branches())
+            if (BranchPath(*branch, shownLeaf_.get(), place.Branches)) break;
+    }
+    return place;
+}
+
+std::string lyBrowserObject::AgreeingPageBytes(const std::vector<lyTextRun>& liveRuns) {
+    if (leafPage_.empty() || !FileExists(leafPage_) ||
+        GetPageCipherState(leafPage_) != PageCipherState::Plain)
+        return {};
+    std::string bytes = ffgetFileAsString(leafPage_);
+    if (!SameTextRuns(ReadPageText(bytes).runs, liveRuns)) {
+        DebugLog("The page " + leafPage_ +
+                 " is shown with other text than its file gives; its annotations are not placed "
+                 "again here");
+        return {};
+    }
+    return bytes;
+}
+
+bool lyBrowserObject::Drawable(const usgAnchor& a) const {
+    return !a.Orphaned && a.PageVersion == currentPageVersion_;
+}
+
+void lyBrowserObject::SettleShownPageAnnotations() {
+    usgUsrSig* signature = CurrentUserSignature();
+    if (!signature || !annotationPage_ || currentPageName_.empty()) return;
+    auto unsettled = [this](const usgAnchor& a) {
+        return !a.Orphaned && (a.PageVersion != currentPageVersion_ || a.Quote.Exact.empty());
+    };
+    bool any = false;
+    for (const auto& n : signature->Notes().FilteredNotes(currentPageName_, currentRelativeRoot_))
+        any = any || unsettled(n);
+    for (const auto& h :
+         signature->Highlights().FilteredHighlights(currentPageName_, currentRelativeRoot_))
+        any = any || unsettled(h);
+    for (const auto& b : signature->Bookmarks())
+        any = any || (b.PageRef == usgStoreText(currentPageName_) &&
+                      b.PageRelRoot == usgStoreText(currentRelativeRoot_) && unsettled(b));
+    if (!any) return;
+    std::optional<lyPageText> live = annotationPage_->PageText();
+    if (!live) return;
+    std::string bytes = AgreeingPageBytes(live->runs);
+    if (bytes.empty()) return;
+    usgPublicationPages page(
+        {usgPage{currentPageName_, currentRelativeRoot_, currentPageVersion_, ShownPagePlace()}},
+        [&bytes](const usgPage&) { return bytes; });
+    const usgSnapshot before = TakeSnapshot(*signature);
+    // Records of other pages are looked at only through their own page: none is taken here.
+    auto settle = [&](const char* kind, usgAnchor& a, usgHighlight* h) {
+        if (a.PageRef == usgStoreText(currentPageName_) &&
+            a.PageRelRoot == usgStoreText(currentRelativeRoot_) && unsettled(a))
+            ReanchorRecord(kind, a, h, page, true);
+    };
+    for (auto& n : signature->Notes()) settle("note", n, nullptr);
+    for (auto& h : signature->Highlights()) settle("highlight", h, &h);
+    for (auto& b : signature->Bookmarks()) settle("bookmark", b, nullptr);
+    if (TakeSnapshot(*signature) != before) AnnotationsChanged();
+}
 
 std::string lyBrowserObject::NoteImagePath() {
     return JoinPath(CurrentProject().ConfigFolder, "note.gif");
@@ -52,11 +134,12 @@ void lyBrowserObject::UsgChangeState(int32_t mode) {
 void lyBrowserObject::DrawNotes() {
     usgUsrSig* signature = CurrentUserSignature();
     if (!signature || !annotationPage_) return;
+    SettleShownPageAnnotations();
     std::vector<std::pair<int32_t, int32_t>> notes;
     if (!currentPageName_.empty()) {
         for (const usgNote& note :
              signature->Notes().FilteredNotes(currentPageName_, currentRelativeRoot_))
-            notes.emplace_back(note.ID, note.SourceIndex);
+            if (Drawable(note)) notes.emplace_back(note.ID, note.SourceIndex);
     }
     // Markers of another page's notes (drawn before a step in the same document) go too.
     annotationPage_->DrawNoteMarkers(notes, NoteImagePath(), kNoteMargin);
@@ -74,6 +157,7 @@ int32_t lyBrowserObject::NoteThis(int32_t sourceIndex) {
     usgNote* note = signature->Notes().Add(currentPageName_, currentRelativeRoot_,
                                            currentPageVersion_, sourceIndex, true, kAllUsers, 0);
     if (!note) return 0;
+    note->Place = ShownPagePlace();
     int32_t id = note->ID;
     DrawNotes();
     AnnotationsChanged();
@@ -90,10 +174,12 @@ bool lyBrowserObject::HighglightThis() {
     auto position = TextSelectionPosition(text->runs, text->selectionStart, text->selectionLength,
                                           text->selectionElement);
     if (!position || position->anchorSourceIndex < 0) return false;
-    signature->Highlights().Add(currentPageName_, currentRelativeRoot_, currentPageVersion_,
-                                position->anchorSourceIndex, true, kAllUsers, 0,
-                                position->anchorSourceIndex, position->charOffset,
-                                position->charCount, 1);
+    usgHighlight* h = signature->Highlights().Add(currentPageName_, currentRelativeRoot_,
+                                                  currentPageVersion_, position->anchorSourceIndex,
+                                                  true, kAllUsers, 0, position->anchorSourceIndex,
+                                                  position->charOffset, position->charCount, 1);
+    if (h) h->Place = ShownPagePlace();
+    // Drawing takes the highlighted words as its quote.
     DrawHighlights();
     AnnotationsChanged();
     return true;
@@ -102,6 +188,7 @@ bool lyBrowserObject::HighglightThis() {
 void lyBrowserObject::DrawHighlights() {
     usgUsrSig* signature = CurrentUserSignature();
     if (!signature || !annotationPage_) return;
+    SettleShownPageAnnotations();
     std::vector<std::pair<long, long>> ranges;
     if (!currentPageName_.empty()) {
         usgHighlights highlights =
@@ -110,6 +197,7 @@ void lyBrowserObject::DrawHighlights() {
             std::optional<lyPageText> text = annotationPage_->PageText();
             if (!text) return;
             for (const usgHighlight& h : highlights) {
+                if (!Drawable(h)) continue;
                 lyTextSelectionPosition stored{h.SourceIndex, h.OffsetCharStart, h.CharLength};
                 // A highlight whose characters the page no longer has is skipped.
                 if (auto start = FindTextSelection(text->runs, stored))
@@ -131,11 +219,50 @@ const usgBookmark* lyBrowserObject::BookmarkThis() {
     }
     if (title.empty() && shownLeaf_) title = shownLeaf_->Name();
     if (title.empty()) title = currentPageName_;
-    const usgBookmark* bookmark = signature->Bookmarks().Add(
+    usgBookmark* bookmark = signature->Bookmarks().Add(
         currentPageName_, currentRelativeRoot_, currentPageVersion_, element, true, kAllUsers, 0,
         title, 0, usgDateTime::Now(), static_cast<int32_t>(signature->Bookmarks().Count() + 1));
+    if (bookmark) {
+        bookmark->Place = ShownPagePlace();
+        SettleShownPageAnnotations();
+    }
     AnnotationsChanged();
     return bookmark;
+}
+
+bool lyBrowserObject::AttachHere(usgAnchor& a, usgHighlight* h) {
+    if (!annotationPage_ || currentPageName_.empty()) return false;
+    std::optional<lyPageText> text = annotationPage_->PageText();
+    if (!text || text->selectionLength <= 0 || text->selectionElement < 0) return false;
+    if (h) {
+        auto position = TextSelectionPosition(text->runs, text->selectionStart,
+                                              text->selectionLength, text->selectionElement);
+        if (!position || position->anchorSourceIndex < 0) return false;
+        // The stored form must lead back to these very characters, not to others it also names.
+        auto back = FindTextSelection(text->runs, *position);
+        if (!back || *back != text->selectionStart) return false;
+        h->SourceIndex = position->anchorSourceIndex;
+        h->OffsetSourceIndex = position->anchorSourceIndex;
+        h->OffsetCharStart = position->charOffset;
+        h->CharLength = position->charCount;
+    } else {
+        a.SourceIndex = text->selectionElement;
+    }
+    a.PageRef = usgStoreText(currentPageName_);
+    a.PageRelRoot = usgStoreText(currentRelativeRoot_);
+    a.PageVersion = currentPageVersion_;
+    a.Place = ShownPagePlace();
+    a.Orphaned = false;
+    // The selected words, when the page reads the same without the engine; otherwise they are
+    // taken the next time the page is shown as it is now.
+    a.Quote = {};
+    const std::string bytes = AgreeingPageBytes(text->runs);
+    if (!bytes.empty())
+        a.Quote = QuoteOf(ReadPageText(bytes), text->selectionStart, text->selectionLength);
+    DrawNotes();
+    DrawHighlights();
+    AnnotationsChanged();
+    return true;
 }
 
 bool lyBrowserObject::ShowAnnotatedPage(const std::string& pageRef,

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "annotations/usg_anchor.h"
 #include "annotations/usg_date_time.h"
+#include "annotations/usg_highlights.h"
 #include "browse/ly_annotation_page.h"
 #include "browse/ly_history.h"
 #include "browse/ly_jump_dialog.h"
@@ -292,6 +294,12 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // Adds a bookmark for the page shown, anchored at the element in the middle of the pane;
     // nullptr when the page has no reference.
     const usgBookmark* BookmarkThis();
+    // Places an annotation again at the page's selection ("Attach here", for one whose words a
+    // new edition lost): a highlight on the selected characters, a note or bookmark on the
+    // element holding them, with the selected words as its quote. False when nothing is selected,
+    // the page shown is not a leaf's, or the highlight's stored form cannot name those very
+    // characters.
+    bool AttachHere(usgAnchor& record, usgHighlight* highlight);
     // Shows the leaf of the current spine with that page name and relative root (the page an
     // annotation belongs to); false, after telling the reader, when the spine has none.
     bool ShowAnnotatedPage(const std::string& pageRef, const std::string& pageRelRoot);
@@ -337,6 +345,18 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void RunDatabasePaging(BuiltInOperation operation);
 
     void AnnotationsChanged();
+    // The page shown's title, leaf key and branch names, as annotations keep them.
+    usgPagePlace ShownPagePlace() const;
+    // The bytes of the page shown when its file, read without the engine, gives the characters
+    // of the live page to the same elements (liveRuns); empty when it does not or cannot be read
+    // (an enciphered page).
+    std::string AgreeingPageBytes(const std::vector<lyTextRun>& liveRuns);
+    // Finds the page's annotations again when the page changed since they were placed, and
+    // takes the quoted words of those placed before words were kept, on the page as shown.
+    void SettleShownPageAnnotations();
+    // Whether an annotation of the page shown may be drawn: not orphaned, and placed on the page
+    // as it is now.
+    bool Drawable(const usgAnchor& a) const;
 
     std::shared_ptr<lyPageDefinitions> definitions_;
     UserInterface& ui_;

@@ -8,6 +8,7 @@
 #include "annotations/usg_export.h"
 #include "annotations/usg_usr_sig.h"
 #include "cli/cli_registry.h"
+#include "cli/usersig_commands.h"
 #include "startup/project_settings.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -33,7 +34,10 @@ std::string When(const usgDateTime& value) {
 std::string Page(const usgAnchor& a) {
     return "page " + Quoted(a.PageRef) + " in " + Quoted(a.PageRelRoot) + ", element " +
            std::to_string(a.SourceIndex) + ", page version " + When(a.PageVersion) + ", user " +
-           Quoted(a.UserName) + (a.IsPublic ? ", public" : "");
+           Quoted(a.UserName) + (a.IsPublic ? ", public" : "") +
+           (a.Place.Title.empty() ? "" : ", page title " + Quoted(a.Place.Title)) +
+           (a.Quote.Exact.empty() ? "" : ", words " + Quoted(a.Quote.Exact)) +
+           (a.Orphaned ? ", lost its place in a new edition" : "");
 }
 
 void Show(const usgUsrSig& sig) {
@@ -135,18 +139,25 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
     });
 
     auto* exporter = cmd->add_subcommand(
-        "export", "Write the annotations of a publication as HTML, Markdown or JSON");
+        "export",
+        "Write the annotations of a publication as HTML, Markdown, JSON or W3C Web Annotations");
     auto project = std::make_shared<std::string>();
     auto format = std::make_shared<std::string>("html");
     auto out = std::make_shared<std::string>();
     auto store = std::make_shared<std::string>();
+    auto signature = std::make_shared<std::string>();
     exporter->add_option("project", *project, "the publication's project file (.ezp)")->required();
-    exporter->add_option("--format", *format, "html, md or json (default: html)")
-        ->check(CLI::IsMember({"html", "md", "markdown", "json"}));
+    exporter
+        ->add_option("--format", *format,
+                     "html, md, json or w3c (W3C Web Annotation JSON-LD; default: html)")
+        ->check(CLI::IsMember({"html", "md", "markdown", "json", "w3c", "jsonld"}));
     exporter->add_option("--out", *out, "the file to write (default: standard output)");
     exporter->add_option("--folder", *store,
                          "the user signature folder (default: the one of the user folders)");
-    exporter->callback([project, format, out, store, &exitCode] {
+    exporter->add_option("--signature", *signature,
+                         "the annotations file to export (default: the current user's file of "
+                         "the publication)");
+    exporter->callback([project, format, out, store, signature, &exitCode] {
         ProjectSettings settings;
         try {
             settings = ReadProjectFile(*project, "");
@@ -155,7 +166,13 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        auto sig = usgUsrSig::ForPublication(settings, *store);
+        if (!signature->empty() && !FileExists(*signature)) {
+            std::cerr << "The annotations file " << *signature << " does not exist\n";
+            exitCode = 1;
+            return;
+        }
+        auto sig = signature->empty() ? usgUsrSig::ForPublication(settings, *store)
+                                      : usgUsrSig::FromFile(*signature);
         ConsoleUserInterface ui;
         // Exporting never moves or changes a file: records of the shared file of earlier
         // versions that belong to this publication are taken in memory only.
@@ -164,9 +181,11 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        sig->TakeSharedRecords(
-            store->empty() ? UserFolders::FromEnvironment().UserSignatureFolder() : *store, &ui,
-            false);
+        if (signature->empty()) {
+            sig->TakeSharedRecords(
+                store->empty() ? UserFolders::FromEnvironment().UserSignatureFolder() : *store, &ui,
+                false);
+        }
         const std::string text = ExportAnnotations(*sig, *ParseExportFormat(*format));
         if (out->empty()) {
             std::cout << text;
@@ -179,6 +198,7 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
             exitCode = 1;
         }
     });
+    AddEditionCommands(*cmd, exitCode);
 });
 
 }  // namespace

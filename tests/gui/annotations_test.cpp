@@ -1,9 +1,12 @@
 // Notes, highlights and bookmarks in the reader window: a click in note mode places a note and
 // opens the note window, whose text survives a new window on the same store; a selection in
 // highlight mode is marked in place and again after the page is left and shown again, with the
-// link inside it still working; a bookmark is added, listed and opened.
+// link inside it still working; a bookmark is added, listed and opened; in a new edition of the
+// page the highlights and the note are drawn at their words again.
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +231,67 @@ class AnnotationsTest : public QObject {
             QStringLiteral("true"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|the |page on"), 5000);
         QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+
+    void aNewEditionDrawsEachAnnotationAtItsWords() {
+        // The words were kept when the annotations were made.
+        QCOMPARE(signature()->Highlights().item(1)->Quote.Exact, std::string("efghi"));
+        QCOMPARE(signature()->Highlights().item(2)->Quote.Exact, std::string("the page on"));
+        QCOMPARE(signature()->Highlights().item(1)->Place.Title, std::string("Marsh notes"));
+        QVERIFY(!signature()->Notes().item(1)->Quote.Exact.empty());
+        const int32_t noteElement = signature()->Notes().item(1)->SourceIndex;
+        // A new edition of the page: a paragraph above everything annotated, a newer file.
+        const QString file = root_ + "/library/marsh.htm";
+        QFile page(file);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QString html = QString::fromUtf8(page.readAll());
+        page.close();
+        html.replace(QStringLiteral("</h1>"), QStringLiteral("</h1>\n<p>New in this edition.</p>"));
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(html.toUtf8());
+        page.close();
+        QVERIFY(page.open(QIODevice::ReadWrite));
+        QVERIFY(page.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                 QFileDevice::FileModificationTime));
+        page.close();
+        ShowLeaf(2, "/pages/tides.htm");
+        ShowLeaf(1, "/marsh.htm");
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|the |page on"), 5000);
+        const folia::usgHighlight& h = *signature()->Highlights().item(1);
+        QCOMPARE(h.PageVersion, browser()->CurrentPageVersion());
+        QCOMPARE(h.SourceIndex, 6);  // the new paragraph now comes before the words
+        QCOMPARE(signature()->Notes().item(1)->SourceIndex, noteElement + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane(), "String(!!document.getElementById('usgNote_1'))"),
+            QStringLiteral("true"), 5000);
+    }
+
+    void aLostHighlightIsListedNotDrawnAndAttachedAgain() {
+        folia::usgHighlight& h = *signature()->Highlights().item(2);
+        h.Orphaned = true;  // as a new edition without its words leaves it
+        browser()->DrawHighlights();
+        QCOMPARE(Marked(), QStringLiteral("efghi"));
+        window()->RunBuiltInAction("DO_Manage_Notes");
+        folia::ui::frmManageNotes* notes = annotations()->ManageNotes();
+        QVERIFY(notes && notes->isVisible());
+        notes->Refresh();
+        QCOMPARE(notes->lstLost()->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = notes->lstLost()->topLevelItem(0);
+        QCOMPARE(row->text(1), QStringLiteral("Marsh notes (marsh.ezc)"));
+        QCOMPARE(row->text(2), QStringLiteral("the page on"));
+        // Words chosen in the page, then "Attach here".
+        Evaluate(
+            pane(),
+            "(function(){var r=document.createRange();"
+            "var t=document.getElementById('plain').childNodes[2];r.setStart(t,2);"
+            "r.setEnd(t,10);var s=window.getSelection();s.removeAllRanges();s.addRange(r);})()");
+        notes->lstLost()->setCurrentItem(row);
+        QVERIFY(notes->AttachSelected());
+        QVERIFY(!h.Orphaned);
+        QCOMPARE(h.Quote.Exact, std::string("is plain"));
+        QCOMPARE(notes->lstLost()->topLevelItemCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|is plain"), 5000);
+        notes->close();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -13,7 +14,10 @@
 namespace folia::ui {
 
 frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
-    : QWidget(parent, Qt::Window), annotations_(annotations), list_(new QTreeWidget(this)) {
+    : QWidget(parent, Qt::Window),
+      annotations_(annotations),
+      list_(new QTreeWidget(this)),
+      lost_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("frmManageNotes"));
     setWindowTitle(tr("Manage Notes"));
     list_->setObjectName(QStringLiteral("lstNotes"));
@@ -37,10 +41,25 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     buttons->addStretch();
     add(QStringLiteral("cmdClose"), tr("&Close"), [this] { close(); });
 
+    lost_->setObjectName(QStringLiteral("lstLost"));
+    lost_->setHeaderLabels({tr("Kind"), tr("Old page"), tr("Words")});
+    lost_->setRootIsDecorated(false);
+    lost_->header()->setStretchLastSection(true);
+    auto* lostButtons = new QHBoxLayout;
+    auto* attach = new QPushButton(tr("&Attach here"), this);
+    attach->setObjectName(QStringLiteral("cmdAttach"));
+    attach->setToolTip(tr("Select the words in the page, then place the chosen annotation there"));
+    connect(attach, &QPushButton::clicked, this, [this] { AttachSelected(); });
+    lostButtons->addWidget(attach);
+    lostButtons->addStretch();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
-    resize(620, 360);
+    layout->addWidget(new QLabel(tr("Notes that lost their place"), this));
+    layout->addWidget(lost_);
+    layout->addLayout(lostButtons);
+    resize(620, 480);
 }
 
 void frmManageNotes::Refresh() {
@@ -57,6 +76,39 @@ void frmManageNotes::Refresh() {
         if (note.ID == selected) list_->setCurrentItem(item);
     }
     for (int c = 0; c < 2; ++c) list_->resizeColumnToContents(c);
+
+    lost_->clear();
+    auto lost = [this](const char* kind, const QString& label, const usgAnchor& a) {
+        if (!a.Orphaned) return;
+        const QString page = a.Place.Title.empty()
+                                 ? PageLabel(a.PageRef, a.PageRelRoot)
+                                 : QString::fromStdString(a.Place.Title) + QStringLiteral(" (") +
+                                       PageLabel(a.PageRef, a.PageRelRoot) + QStringLiteral(")");
+        auto* item =
+            new QTreeWidgetItem(lost_, {label, page, QString::fromStdString(a.Quote.Exact)});
+        item->setData(0, Qt::UserRole, a.ID);
+        item->setData(1, Qt::UserRole, QString::fromLatin1(kind));
+    };
+    for (const usgNote& n : signature->Notes()) lost("note", tr("Note"), n);
+    for (const usgHighlight& h : signature->Highlights()) lost("highlight", tr("Highlight"), h);
+    for (const usgBookmark& b : signature->Bookmarks()) lost("bookmark", tr("Bookmark"), b);
+    for (int c = 0; c < 2; ++c) lost_->resizeColumnToContents(c);
+}
+
+bool frmManageNotes::AttachSelected() {
+    QTreeWidgetItem* item = lost_->currentItem();
+    if (!item) return false;
+    const int32_t id = item->data(0, Qt::UserRole).toInt();
+    const std::string kind = item->data(1, Qt::UserRole).toString().toStdString();
+    if (!annotations_.AttachHere(kind, id)) {
+        QMessageBox::information(this, windowTitle(),
+                                 tr("Select the words in the page where it belongs, then choose "
+                                    "Attach here. When it still stays, select a few more words: "
+                                    "those selected cannot be told from others of the page."));
+        return false;
+    }
+    Refresh();
+    return true;
 }
 
 int32_t frmManageNotes::SelectedNote() const {

@@ -1,6 +1,8 @@
 #pragma once
 // The list of the user's notes: page, date and first line of each; a note's page is opened,
-// its text written or the note deleted from here.
+// its text written or the note deleted from here. Below it, the notes, highlights and bookmarks
+// that lost their place in a new edition (their old page and words), each placed again at the
+// page's selection with "Attach here".
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -22,10 +24,15 @@ class frmManageNotes : public QWidget {
     void OpenSelected();
     void EditSelected();
     void DeleteSelected();
+    QTreeWidget* lstLost() const { return lost_; }
+    // Places the chosen lost annotation at the page's selection; false when none is chosen or
+    // nothing is selected (the reader is told).
+    bool AttachSelected();
 
   private:
     WindowAnnotations& annotations_;
     QTreeWidget* list_;
+    QTreeWidget* lost_;
 };
 
 }  // namespace folia::ui

@@ -179,4 +179,17 @@ void WindowAnnotations::Close() {
     if (bookmarks_) bookmarks_->close();
 }
 
+bool WindowAnnotations::AttachHere(const std::string& kind, int32_t id) {
+    usgUsrSig* signature = CurrentUserSignature();
+    lyBrowserObject* browser = defaultBrowser_ ? defaultBrowser_() : nullptr;
+    if (!signature || !browser) return false;
+    usgHighlight* h = kind == "highlight" ? signature->Highlights().item(id) : nullptr;
+    usgAnchor* record = h                ? static_cast<usgAnchor*>(h)
+                        : kind == "note" ? static_cast<usgAnchor*>(signature->Notes().item(id))
+                                         : signature->Bookmarks().item(id);
+    if (!record || !browser->AttachHere(*record, h)) return false;
+    Changed();
+    return true;
+}
+
 }  // namespace folia::ui

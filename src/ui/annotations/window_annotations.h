@@ -50,6 +50,9 @@ class WindowAnnotations : public QObject {
     void LaunchNote(int32_t noteID, const QPoint& at);
     // Shows the page an annotation belongs to in the default browser.
     bool ShowPage(const std::string& pageRef, const std::string& pageRelRoot);
+    // Places the note ("note"), highlight or bookmark with that ID, whose words a new edition
+    // lost, at the selection of the default browser's page; false when nothing is selected.
+    bool AttachHere(const std::string& kind, int32_t id);
     // The panes' pages after a change made outside them (a note deleted in a list).
     void RedrawPages();
 

@@ -1,4 +1,4 @@
-#include "browse/ly_text_position.h"
+#include "annotations/usg_text_position.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@ namespace {
 // Character positions of the runs: the run holding each character is found by binary search.
 class TextIndex {
   public:
-    explicit TextIndex(const std::vector<lyTextRun>& runs) : runs_(runs) {
+    explicit TextIndex(const std::vector<usgTextRun>& runs) : runs_(runs) {
         long at = 0;
-        for (const lyTextRun& run : runs) {
+        for (const usgTextRun& run : runs) {
             starts_.push_back(at);
             at += std::max(0L, run.length);
         }
@@ -45,19 +45,19 @@ class TextIndex {
         }
         return common.empty() ? -1 : common.front();
     }
-    const std::vector<lyTextRun>& Runs() const { return runs_; }
+    const std::vector<usgTextRun>& Runs() const { return runs_; }
     long StartOf(size_t run) const { return starts_[run]; }
 
   private:
-    const std::vector<lyTextRun>& runs_;
+    const std::vector<usgTextRun>& runs_;
     std::vector<long> starts_;
     long total_ = 0;
 };
 
-std::optional<lyTextSelectionPosition> Walk(const TextIndex& text, long start, long length,
-                                            int32_t selectionElement) {
+std::optional<usgTextSelectionPosition> Walk(const TextIndex& text, long start, long length,
+                                             int32_t selectionElement) {
     if (start < 0 || length < 0 || start > text.Total()) return std::nullopt;
-    lyTextSelectionPosition position;
+    usgTextSelectionPosition position;
     position.charCount = static_cast<int32_t>(length);
     long moves = 0;
     for (long c = start - 1; c >= 0; --c) {
@@ -77,14 +77,14 @@ std::optional<lyTextSelectionPosition> Walk(const TextIndex& text, long start, l
 
 }  // namespace
 
-std::optional<lyTextSelectionPosition> TextSelectionPosition(const std::vector<lyTextRun>& runs,
-                                                             long start, long length,
-                                                             int32_t selectionElement) {
+std::optional<usgTextSelectionPosition> TextSelectionPosition(const std::vector<usgTextRun>& runs,
+                                                              long start, long length,
+                                                              int32_t selectionElement) {
     return Walk(TextIndex(runs), start, length, selectionElement);
 }
 
-std::optional<long> FindTextSelection(const std::vector<lyTextRun>& runs,
-                                      const lyTextSelectionPosition& stored) {
+std::optional<long> FindTextSelection(const std::vector<usgTextRun>& runs,
+                                      const usgTextSelectionPosition& stored) {
     TextIndex text(runs);
     long length = stored.charCount;
     if (length <= 0 || stored.charOffset < 0) return std::nullopt;
