@@ -227,7 +227,7 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
     if (!FileExists(fileName_)) return false;
     // Taken before reading: a file replaced meanwhile then reads as changed at the next Save.
     const std::string stamp = FileStamp(fileName_);
-    XmlDocument doc = xLoadXML(fileName_, nullptr);
+    XmlDocument doc = xLoadXML(fileName_, nullptr, kNoFileLimit);
     if (doc.Empty()) {
         unreadableReason_ = "it is empty";
         if (const auto& e = doc.ParseError()) {

@@ -28,6 +28,8 @@ inline constexpr unsigned long long kSettingsFileLimit = 64ull << 20;
 inline constexpr unsigned long long kCourseFileLimit = 64ull << 20;
 inline constexpr unsigned long long kSpineFileLimit = 1ull << 30;
 inline constexpr unsigned long long kPictureFileLimit = 64ull << 20;
+// The reader's own files (the user's annotations) are the user's work: read whatever their size.
+inline constexpr unsigned long long kNoFileLimit = ~0ull;
 // True when the file is missing or holds at most limit bytes.
 bool FileFitsLimit(const std::string& path, unsigned long long limit);
 // The message for a file over its limit, naming it, its size and the limit.
