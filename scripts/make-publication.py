@@ -87,11 +87,13 @@ def reading_order(library, pages, start):
     return order
 
 
-def ezc(page_file):
+def ezc(page):
+    # The page's folder is named from the library folder, with "\" as publications write it.
+    folder = os.path.dirname(page).replace("/", "\\")
     return (
         '<?xml version="1.0" encoding="UTF-8"?>\n<ezHTMLStaticPage>\n  <initNode/>\n'
-        f"  <AssociatedHTMLfileName>{escape(page_file)}</AssociatedHTMLfileName>\n"
-        "  <AssociatedHTMLrelativePath></AssociatedHTMLrelativePath>\n"
+        f"  <AssociatedHTMLfileName>{escape(os.path.basename(page))}</AssociatedHTMLfileName>\n"
+        f"  <AssociatedHTMLrelativePath>{escape(folder)}</AssociatedHTMLrelativePath>\n"
         "  <AssociatedHTMLoriginalSourceFilePath></AssociatedHTMLoriginalSourceFilePath>\n"
         "  <EZDBid></EZDBid>\n  <assocEncrypted>False</assocEncrypted>\n"
         "  <ezHTMLFormElements/>\n  <ezHTMLLinkElements/>\n  <ezResultCells/>\n"
@@ -205,7 +207,7 @@ def main():
         if os.path.exists(definition):
             sys.exit(f"make-publication: {definition} exists already in the source folder")
         with open(definition, "w", encoding="utf-8") as f:
-            f.write(ezc(os.path.basename(page)))
+            f.write(ezc(page))
     start = args.start
     if start is None:
         start = next((p for p in ("contents.html", "index.html", "index.htm") if p in pages),

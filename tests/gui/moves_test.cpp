@@ -505,6 +505,9 @@ class MovesTest : public QObject {
         QVERIFY(ClickNode(QStringLiteral("l11")));
         QVERIFY(ClickNode(QStringLiteral("l16")));
         int loads = pane()->LoadsFinished();
+        // The reader scrolls down to the link (the engine reports the place a frame later).
+        Evaluate(pane(), "document.getElementById('toMz').scrollIntoView()");
+        QTRY_VERIFY(pane()->ScrollTop() > 2000);
         QVERIFY(folia::gui::ClickElement(pane(), QStringLiteral("toMz")));
         QVERIFY(WaitForLoad(loads));
         QVERIFY(pane()->url().toString().endsWith(QStringLiteral("/glossary.htm#m-z")));
