@@ -288,7 +288,11 @@ void lyBrowserObject::AdoptPlainPage(const std::string& url, long leftScrollTop)
         leaf = pageLeaves_.LeafFor(url, currentLeaf_);
     }
     if (!leaf) {
-        RecordHistory(url, "HTM", std::string(), leftScrollTop);
+        // A page of the temporary folder (a deciphered or generated page) is gone once the
+        // folder is cleaned: only a page of the publication can be shown again by its address.
+        const std::string& temp = CurrentProject().TempFolder;
+        if (temp.empty() || !IsInsideFolder(temp, AddressPath(url)))
+            RecordHistory(url, "HTM", std::string(), leftScrollTop);
         return;
     }
     std::string page = AddressPath(url);

@@ -602,6 +602,14 @@ TEST_F(BrowserObjectTest, PagesReachedByLinksAndFormsAreInTheHistoryAndKeepTheir
     arrive();
     EXPECT_TRUE(browser->HistoryBack());
     EXPECT_EQ(pane.navigations.back(), c);
+    arrive();
+
+    // A page of the temporary folder is not kept: it is gone once the folder is cleaned.
+    size_t kept = browser->History().Entries().size();
+    long offset = browser->History().BackOffset();
+    follow(temp + "/copy.htm#x");
+    EXPECT_EQ(browser->History().Entries().size(), kept);
+    EXPECT_EQ(browser->History().BackOffset(), offset);
 
     // A link overtaken by a page the object shows itself records nothing, even when a late
     // completion of its page arrives.
