@@ -538,6 +538,13 @@ class MovesTest : public QObject {
                      qPrintable(QString::number(pane()->ScrollTop())));
         QTRY_COMPARE(Evaluate(pane(), "String(Math.round(window.scrollY))").toLong(), left);
         window()->Desktop()->SetZoom(1.0);
+        // Leaving by the tree keeps the place too.
+        QTRY_VERIFY(qAbs(pane()->ScrollTop() - left) <= 2);
+        QVERIFY(ClickNode(QStringLiteral("l42")));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("16"));
+        QTRY_VERIFY2(qAbs(pane()->ScrollTop() - left) <= 2,
+                     qPrintable(QString::number(pane()->ScrollTop())));
         QVERIFY(Run("GO_HistoryBack"));
         QCOMPARE(LeafID(), QStringLiteral("11"));
     }
