@@ -75,11 +75,11 @@ NavigationVerdict lyBrowserObject::BeforeNavigateStandard(const std::string& url
         ignoreNextNav_ = false;
         return NavigationVerdict::Proceed;
     }
-    // 8.-10. The active element's id matters only when the page has custom links, or when a
-    // page without a definition leads to a definition file.
     // A navigation of the reader or the page replaces whatever a history step was bringing.
     plainLoad_.reset();
     pendingScrollTop_ = -1;
+    // 8.-10. The active element's id matters only when the page has custom links, or when a
+    // page without a definition leads to a definition file.
     bool ezc = AddressExtension(url) == "ezc";
     bool needsElement = currentPageDef_ ? currentPageDef_->HasCustomLinks() : ezc;
     if (needsElement) return NavigationVerdict::Examine;
