@@ -25,23 +25,38 @@ namespace folia {
 // ---------------------------------------------------------------------------------------------
 // History
 
-void lyBrowserObject::RecordHistory(const std::string& value, const std::string& pageType) {
-    history_.Record(value, pageType, pageType == "LEAF" ? spineName_ : std::string());
+void lyBrowserObject::RecordHistory(const std::string& value, const std::string& pageType,
+                                    const std::string& anchor, std::optional<long> leftScrollTop) {
+    bool leaf = pageType == "LEAF";
+    history_.Record(
+        {value, pageType, leaf ? spineName_ : std::string(), leaf ? anchor : std::string(), -1},
+        leftScrollTop ? *leftScrollTop : PaneScrollTop());
     if (hooks_.recordHistory) hooks_.recordHistory(*this, value, pageType);
+}
+
+long lyBrowserObject::PaneScrollTop() const {
+    return pane_ ? pane_->ScrollTop() : -1;
 }
 
 lyHistoryRevisits lyBrowserObject::Revisits() {
     lyHistoryRevisits r;
-    r.showLeaf = [this](long id, const std::string& spine) {
+    r.showLeaf = [this](long id, const std::string& spine, const std::string& anchor) {
         if (!spine.empty() && (!spine_ || spineName_ != spine) && !spiSetupCurrent(spine))
             return false;
         if (!spine_) return false;
         ezLeafPtr leaf = spine_->AllLeaves().ItemByID(id);
         if (!leaf) return false;
-        actionGoToThisLeaf(leaf, false);
+        ShowLeaf(leaf, false, anchor);
         return true;
     };
     r.loadPage = [this](const std::string& path) { LoadPage(path); };
+    r.loadAddress = [this](const std::string& address) {
+        SetResultsActive(false);
+        ignoreNextNav_ = true;
+        NavigatePane(address);
+    };
+    r.scrollTop = [this] { return PaneScrollTop(); };
+    r.restoreScroll = [this](long pixels) { pendingScrollTop_ = pixels; };
     r.goToEZCpage = [this](const std::string& def, bool fromTemp) {
         actionGoToEZCpage(def, fromTemp);
     };

@@ -60,6 +60,10 @@ void lyBrowserObject::LeafNotShown(const ezLeafPtr& leaf, const std::string& mes
 }
 
 void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) {
+    ShowLeaf(leaf, highlight, std::string());
+}
+
+void lyBrowserObject::ShowLeaf(const ezLeafPtr& leaf, bool highlight, const std::string& anchor) {
     if (!leaf) return;
     const ProjectSettings& project = CurrentProject();
     std::string file;
@@ -87,19 +91,25 @@ void lyBrowserObject::actionGoToThisLeaf(const ezLeafPtr& leaf, bool highlight) 
     bool enciphered = spine_ && spine_->Encrypted();
     if (highlight && enciphered) MarkTermsInCopy(page);
     markLivePage_ = highlight && !enciphered;
-    pendingElement_ = leaf->PageElementID();
+    // A fragment is the element to show; the engine brings it into view itself.
+    pendingElement_ = anchor.find('#') == std::string::npos ? leaf->PageElementID() : "";
+    NoteLeafPage(leaf, file, page);
+    ignoreNextNav_ = true;
+    NavigatePane(page + anchor);
+    RecordHistory(leaf->ID(), "LEAF", anchor);
+    leafLoadMarker_ = true;
+}
+
+void lyBrowserObject::NoteLeafPage(const ezLeafPtr& leaf, const std::string& file,
+                                   const std::string& page) {
     currentLeaf_ = leaf;
     leafPage_ = page;
-    ignoreNextNav_ = true;
-    NavigatePane(page);
-    RecordHistory(leaf->ID(), "LEAF");
     currentPageName_ = leaf->PageName();
     currentPageFolder_ = FolderOf(file);
     currentRelativeRoot_ = leaf->RelativeRoot();
     FileTime pageTime{};
     currentPageVersion_ =
         FileDateModified(page, pageTime) ? usgDateTime::FromFileTime(pageTime) : usgDateTime{};
-    leafLoadMarker_ = true;
 }
 
 void lyBrowserObject::actionGoToSpineLeaf(const lyLinkElement& link) {

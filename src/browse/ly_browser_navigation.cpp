@@ -75,12 +75,21 @@ NavigationVerdict lyBrowserObject::BeforeNavigateStandard(const std::string& url
         ignoreNextNav_ = false;
         return NavigationVerdict::Proceed;
     }
+    // A navigation of the reader or the page replaces whatever a history step was bringing.
+    plainLoad_.reset();
+    pendingScrollTop_ = -1;
     // 8.-10. The active element's id matters only when the page has custom links, or when a
     // page without a definition leads to a definition file.
     bool ezc = AddressExtension(url) == "ezc";
     bool needsElement = currentPageDef_ ? currentPageDef_->HasCustomLinks() : ezc;
     if (needsElement) return NavigationVerdict::Examine;
-    return DecideByActiveElement(url, std::string());
+    NavigationVerdict verdict = DecideByActiveElement(url, std::string());
+    if (verdict == NavigationVerdict::Proceed) NotePlainLoad(url);
+    return verdict;
+}
+
+void lyBrowserObject::NotePlainLoad(const std::string& url) {
+    plainLoad_ = PlainLoad{url, PaneScrollTop()};
 }
 
 void lyBrowserObject::ExamineNavigation(const std::string& url) {
@@ -99,6 +108,7 @@ void lyBrowserObject::ExamineNavigation(const std::string& url) {
     if (DecideByActiveElement(url, active->id) == NavigationVerdict::Proceed) {
         ignoreNextNav_ = true;
         NavigatePane(url);
+        NotePlainLoad(url);
     }
 }
 
@@ -234,19 +244,26 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
             spinePageFlag_ = false;
             LoadDefinitionBeside(url);
         }
-        if (!pendingElement_.empty()) {
+        if (pendingScrollTop_ >= 0) {
+            // A page revisited from the history opens where the reader left it.
+            if (pane_) pane_->SetScrollTop(pendingScrollTop_);
+        } else if (!pendingElement_.empty()) {
             if (pane_) {
                 pane_->ScrollIntoView(pendingElement_, [url, id = pendingElement_](bool found) {
                     if (!found) DebugLog("The page " + url + " has no element " + id);
                 });
             }
-            pendingElement_.clear();
         }
+        pendingScrollTop_ = -1;
+        pendingElement_.clear();
     }
     actionFlag_ = false;
     if (!scripted) results_->PageLoaded(AddressPath(url));
     initScrollFunctions();
     if (!scripted) {
+        if (plainLoad_ && AddressPath(plainLoad_->address) == AddressPath(url))
+            AdoptPlainPage(url, plainLoad_->leftScrollTop);
+        plainLoad_.reset();
         // The tree shows the leaf only while its page is the one in the pane.
         shownLeaf_ = !leafPage_.empty() && AddressPath(url) == leafPage_ ? currentLeaf_ : nullptr;
         if (hooks_.synchroniseTree) hooks_.synchroniseTree(*this, shownLeaf_);
@@ -260,6 +277,27 @@ void lyBrowserObject::NavigateComplete(const std::string& url) {
         }
     }
     if (FullTextSearchComponent().FullTextResultsAvailable) ++ftsReturnCounter_;
+}
+
+void lyBrowserObject::AdoptPlainPage(const std::string& url, long leftScrollTop) {
+    // A page with a fragment or a query is still its leaf's page.
+    ezLeafPtr leaf;
+    if (spine_) {
+        if (pageLeaves_.Source() != spine_.get())
+            pageLeaves_.Build(*spine_, CurrentProject().LibraryFolder);
+        leaf = pageLeaves_.LeafFor(url, currentLeaf_);
+    }
+    if (!leaf) {
+        // A page of the temporary folder (a deciphered or generated page) is gone once the
+        // folder is cleaned: only a page of the publication can be shown again by its address.
+        const std::string& temp = CurrentProject().TempFolder;
+        if (temp.empty() || !IsInsideFolder(temp, AddressPath(url)))
+            RecordHistory(url, "HTM", std::string(), leftScrollTop);
+        return;
+    }
+    std::string page = AddressPath(url);
+    NoteLeafPage(leaf, JoinPath(FolderOf(page), leaf->PageName()), page);
+    RecordHistory(leaf->ID(), "LEAF", url.substr(page.size()), leftScrollTop);
 }
 
 void lyBrowserObject::CleanTempFolderSparingShownPages(const std::string& url) {

@@ -89,6 +89,8 @@ void lyBrowserObject::Later(std::function<void()> work) {
 
 void lyBrowserObject::NavigatePane(const std::string& target) {
     ++navigationsIssued_;
+    // A page the object shows itself replaces a page load the reader started.
+    plainLoad_.reset();
     if (pane_) pane_->Navigate(target);
 }
 
@@ -155,6 +157,7 @@ bool lyBrowserObject::spiSetupCurrent(const std::string& fileName) {
     std::unique_ptr<ezSpine> old = std::move(spine_);
     spine_ = std::move(spine);
     spineName_ = fileName;
+    pageLeaves_.Clear();
     ForgetReadingOrderOf(old.get());
     if (hooks_.spineChanged) hooks_.spineChanged(*this);
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "annotations/usg_anchor.h"
@@ -15,6 +16,7 @@
 #include "browse/ly_history.h"
 #include "browse/ly_jump_dialog.h"
 #include "browse/ly_page_definition.h"
+#include "browse/ly_page_leaves.h"
 #include "browse/ly_window_commands.h"
 #include "browse/pane.h"
 #include "commands/built_in_actions.h"
@@ -331,7 +333,20 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void Tell(const std::string& message);
     // Clears the program's reading order when it was built from this spine.
     static void ForgetReadingOrderOf(const ezSpine* spine);
-    void RecordHistory(const std::string& value, const std::string& pageType);
+    // Records a page in the history; the entry left notes how far its page was scrolled (read
+    // from the pane, which still shows it, unless given).
+    void RecordHistory(const std::string& value, const std::string& pageType,
+                       const std::string& anchor = {}, std::optional<long> leftScrollTop = {});
+    // Shows a leaf's page with an anchor ("#x", "?q=1"; empty for the page itself).
+    void ShowLeaf(const ezLeafPtr& leaf, bool highlight, const std::string& anchor);
+    // The leaf and its page become the pane's current leaf and page (its name, folder, relative
+    // root and version stamp); file is the leaf's page definition.
+    void NoteLeafPage(const ezLeafPtr& leaf, const std::string& file, const std::string& page);
+    // A navigation the reader or the page started is going ahead: once it has loaded, the page
+    // is recorded in the history and, when it is a leaf's page, becomes the current leaf's.
+    void NotePlainLoad(const std::string& url);
+    void AdoptPlainPage(const std::string& url, long leftScrollTop);
+    long PaneScrollTop() const;
     lyHistoryRevisits Revisits();
     // A leaf of the current spine by link target: "-%-" and its ID, or its key.
     ezLeafPtr LeafByReference(const std::string& reference) const;
@@ -403,6 +418,17 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::unique_ptr<ezResultPaging> results_;
     std::unique_ptr<lyFullTextHost> fullTextHost_;
     lyHistory history_;
+    // The leaves of the current spine by page, built when a plain page load needs it.
+    lyPageLeaves pageLeaves_;
+    // A page load the reader or the page started: its address and how far the page it left was
+    // scrolled.
+    struct PlainLoad {
+        std::string address;
+        long leftScrollTop = -1;
+    };
+    std::optional<PlainLoad> plainLoad_;
+    // A page revisited from the history is scrolled this far once loaded (-1: not).
+    long pendingScrollTop_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

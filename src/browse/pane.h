@@ -92,6 +92,9 @@ class Pane {
     // Shows or hides the engine's own scroll bar (the BODY's "scroll" attribute).
     virtual void SetBodyScroll(bool show) = 0;
     virtual void SetScrollTop(long pixels) = 0;
+    // How far the shown document is scrolled from its top (pixels), as last reported by the
+    // engine; 0 when it is not scrolled or there is no document.
+    virtual long ScrollTop() const = 0;
     // The pane's own scroll bar beside the page (vscStandard), in units of 100 pixels, and the
     // height of the page area in pixels.
     virtual void SetScrollBar(bool enabled, long maximum, long value) = 0;

@@ -158,6 +158,16 @@ std::vector<std::string> BuiltInActionFailureLines(const std::string& code, long
             "Source:      " + source, "lastDLLerr:  " + std::to_string(lastError)};
 }
 
+bool IsDatabaseCommand(const std::string& code) {
+    static const char* const kCodes[] = {"SHOW_SearchDatabase", "DO_TagRecord",
+                                         "GO_NextSearchResult", "GO_PreviousSearchResult",
+                                         "GO_LastSearchResult", "GO_FirstSearchResult",
+                                         "GO_AllRecords"};
+    for (const char* c : kCodes)
+        if (code == c) return true;
+    return false;
+}
+
 tsBuiltInActionStates::tsBuiltInActionStates(std::string configFolder, std::string searchPage)
     : configFolder_(std::move(configFolder)), searchPage_(std::move(searchPage)) {}
 
@@ -176,8 +186,10 @@ std::string tsBuiltInActionStates::GetBuiltInActionState(const std::string& code
             return kActionDisabled;
         return fullTextCache_;
     }
-    if (code == "SHOW_SearchDatabase")
-        return sources.DatabaseSourceCount() > 0 ? kActionEnabled : kActionNotVisible;
+    // Without a database the database commands can do nothing: they are disabled, wherever
+    // the publication put them.
+    if (IsDatabaseCommand(code) && sources.DatabaseSourceCount() <= 0) return kActionDisabled;
+    if (code == "SHOW_SearchDatabase") return kActionEnabled;
     if (code == "SHOW_SearchDefault")
         return searchPage_.empty() ? kActionNotVisible : kActionEnabled;
     if (code == "GO_NextSearchResult") return capability(&tsBrowserCapabilities::resCanDoNext);

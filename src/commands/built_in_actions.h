@@ -101,6 +101,10 @@ class tsActionStateSources {
     virtual bool FullTextPreviousResultExists() const { return FullTextResultsAvailable(); }
 };
 
+// True for the codes that work on the publication's databases (searching them, paging and
+// tagging their records).
+bool IsDatabaseCommand(const std::string& code);
+
 // GetBuiltInActionState with the cached full-text availability: the config folder is looked at
 // for spine files once, on the first question about "SHOW_SearchFullTextStandard".
 class tsBuiltInActionStates {

@@ -93,9 +93,8 @@ constexpr const char* kRequiredElements[] = {
 
 Error NotAProjectFile(const std::string& path, const std::string& detail) {
     return Error(path +
-                 " is not a publication project file. A project file (.ezp) is an XML document "
-                 "whose document element, such as <ezProject>, holds the project settings "
-                 "ezpHasDBsources, ezpName, ezpStartupFile and the others. " +
+                 " is not a publication. To open a publication, choose its project file (.ezp), "
+                 "which names the publication and the page it starts at. " +
                  detail);
 }
 
@@ -143,11 +142,15 @@ ProjectSettings ReadProjectFile(const std::string& path, const std::string& temp
         if (bytes.find("<ezpName>") != std::string::npos ||
             bytes.find("<ezpStartupFile>") != std::string::npos)
             throw Error("The project file " + absolute + " cannot be read: " + detail);
-        throw NotAProjectFile(absolute, "The file cannot be read as XML: " + detail);
+        throw NotAProjectFile(absolute,
+                              "This file is not a settings document at all (it cannot be read "
+                              "as XML: " +
+                                  detail + ").");
     }
     if (!HasAnyProjectSetting(doc.Root()))
-        throw NotAProjectFile(absolute, "Its document element <" + NodeName(doc.Root()) +
-                                            "> holds none of these settings.");
+        throw NotAProjectFile(absolute, "This file is another kind of document (<" +
+                                            NodeName(doc.Root()) +
+                                            ">) and holds no publication settings.");
     ProjectFileReader r(absolute, doc.Root());
     ProjectSettings s;
     s.HasDBsources = r.RequiredBool("ezpHasDBsources");

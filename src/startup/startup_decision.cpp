@@ -1,5 +1,7 @@
 #include "startup/startup_decision.h"
 
+#include <algorithm>
+
 #include "startup/startup_flags.h"
 #include "support/files.h"
 #include "support/publication_path.h"
@@ -35,7 +37,11 @@ StartupDecision DecideStartup(const std::string& commandLine, const std::string&
             d.path = commandLine;
             d.openedFromCommandLine = true;
         } else {
-            d.action = StartupAction::EndSilently;
+            d.action = StartupAction::ChoosePublication;
+            d.path = commandLine;
+            d.message = "The project file " + commandLine + " does not exist.";
+            d.title = kApplicationTitle;
+            d.openedFromCommandLine = true;
         }
         return d;
     }
@@ -60,6 +66,15 @@ StartupDecision DecideStartup(const std::string& commandLine, const std::string&
         d.title = kNoCdromTitle;
     }
     return d;
+}
+
+std::vector<std::string> ProjectFilesInFolder(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : ListFiles(folder)) {
+        if (ToLowerAscii(GetFileExtension(name)) == "ezp") found.push_back(JoinPath(folder, name));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string CommandLineFromArgs(int argc, char** argv) {

@@ -11,11 +11,14 @@ namespace folia {
 struct UserFolders;
 
 enum class StartupAction {
-    OpenProject,         // open `path`
-    EndWithMessage,      // show `message` titled `title`, then end
-    EndSilently,         // end without a message
-    SearchCdroms,        // FindProjectFile(false)
-    SearchProgramFolder  // FindProjectFile(true)
+    OpenProject,          // open `path`
+    EndWithMessage,       // show `message` titled `title`, then end
+    EndSilently,          // end without a message
+    SearchCdroms,         // FindProjectFile(false)
+    SearchProgramFolder,  // FindProjectFile(true)
+    // The command line names no project file (`path`): the project files of the folder it
+    // names, or else the start window with `message`, let the reader choose.
+    ChoosePublication
 };
 
 struct StartupDecision {
@@ -27,7 +30,8 @@ struct StartupDecision {
 };
 
 inline constexpr const char* kNoProjectMessage =
-    "There is no deafult project. Please consult technical support.";
+    "Choose a publication to read: one you read before from the list, or its project file "
+    "(.ezp) with Open File. (No publication is set to open by default.)";
 inline constexpr const char* kNoProjectTitle = "No Project";
 inline constexpr const char* kNoLibraryMessage =
     "Could not find library files. Please check CD-ROM is inserted.";
@@ -38,6 +42,10 @@ inline constexpr const char* kIgnoreCheckMessage =
 // commandLine is the untrimmed command line; goFileText the go-file's content ("" when missing).
 StartupDecision DecideStartup(const std::string& commandLine, const std::string& goFileText,
                               const std::function<bool(const std::string&)>& fileExists);
+
+// The project files (*.ezp in any letter case) directly in a folder, sorted by name; empty when
+// the folder holds none or cannot be read.
+std::vector<std::string> ProjectFilesInFolder(const std::string& folder);
 
 // The command line of the format from the program's arguments (argv[1..] joined by blanks).
 std::string CommandLineFromArgs(int argc, char** argv);

@@ -69,21 +69,45 @@ int ClientStart::Run(const std::string& commandLine) {
             ui_.ShowMessage(decision.message, decision.title, MessageButtons::Ok,
                             MessageIcon::Exclamation);
             break;
+        case StartupAction::ChoosePublication:
+            started = OpenFromPath(decision);
+            break;
         case StartupAction::EndSilently:
-            // A project named on the command line that is not there is said, not kept quiet.
-            if (!commandLine.empty()) {
-                TellStartFailure("The project file " + commandLine + " does not exist.");
-            }
             break;
     }
     if (!started) return 1;
     return QApplication::exec();
 }
 
-std::string ClientStart::ChoosePublication(const std::string& message) {
+std::string ClientStart::ChoosePublication(const std::string& message,
+                                           const std::vector<std::string>& choices) {
     if (chooser_) return chooser_(message);
-    PublicationChooser chooser(message, RecentPublicationsList());
+    PublicationChooser chooser(message, choices.empty() ? RecentPublicationsList() : choices);
     return chooser.exec() == QDialog::Accepted ? chooser.Chosen() : std::string();
+}
+
+bool ClientStart::OpenFromPath(const StartupDecision& decision) {
+    // A folder opens its project file; of several, the reader chooses one.
+    const std::string& path = decision.path;
+    std::string message = decision.message;
+    std::vector<std::string> choices;
+    if (FolderExists(path)) {
+        choices = ProjectFilesInFolder(path);
+        if (choices.size() == 1) {
+            CurrentStartupFlags().OpenedFromCommandLine = true;
+            return OpenProject(choices[0]);
+        }
+        message = choices.empty()
+                      ? "The folder " + path + " holds no publication project file (.ezp)."
+                      : "The folder " + path + " holds several publications. Choose one:";
+    }
+    // A path that is not there is said on the terminal too, and the start window offers the
+    // publications the reader can open instead.
+    DebugLog(message);
+    std::fprintf(stderr, "folia: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::string chosen = ChoosePublication(message, choices);
+    return !chosen.empty() && OpenProject(chosen);
 }
 
 void ClientStart::TellStartFailure(const std::string& message) {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "startup/startup_decision.h"
 #include "support/user_folders.h"
 #include "ui/frm_client.h"
 #include "ui/qt_user_interface.h"
@@ -28,8 +30,10 @@ class ClientStart {
     bool FindProjectFile(bool searchProgramFolder);
 
     // Asks the reader which publication to open when there is none to open: the start window
-    // with the recent publications and the file chooser. Returns "" when the reader cancels.
-    std::string ChoosePublication(const std::string& message);
+    // with the choices (the recent publications when none are given) and the file chooser.
+    // Returns "" when the reader cancels.
+    std::string ChoosePublication(const std::string& message,
+                                  const std::vector<std::string>& choices = {});
     // Replaces the start window (tests).
     void SetPublicationChooser(std::function<std::string(const std::string&)> chooser) {
         chooser_ = std::move(chooser);
@@ -40,6 +44,8 @@ class ClientStart {
     const UserFolders& Folders() const { return folders_; }
 
   private:
+    // The command line names no project file: a folder's project file, or the start window.
+    bool OpenFromPath(const StartupDecision& decision);
     // A project that cannot be opened: a message box and a line on stderr, both naming it.
     void TellStartFailure(const std::string& message);
 

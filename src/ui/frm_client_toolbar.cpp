@@ -94,12 +94,15 @@ void frmClient::EnableDisableButtons() {
         quickSearch_->setEnabled(state == kActionEnabled);
     }
     if (!menuSettings_ || !commandBars_) return;
-    // The menu entries of the full-text moves follow their states as the buttons do.
+    // The menu entries of the full-text moves and the database commands follow their states
+    // as the buttons do.
     for (QAction* action : menuBar()->findChildren<QAction*>()) {
         const std::string key = action->objectName().toStdString();
         if (key.empty()) continue;
         tsMenuRun run = ResolveMenuItem(*menuSettings_, key);
-        if (run.Operation != tsMenuOperation::BuiltIn || !IsFullTextMove(run.Data1)) continue;
+        if (run.Operation != tsMenuOperation::BuiltIn ||
+            (!IsFullTextMove(run.Data1) && !IsDatabaseCommand(run.Data1)))
+            continue;
         action->setEnabled(actionStates_->GetBuiltInActionState(run.Data1, sources) !=
                            kActionDisabled);
     }

@@ -1,5 +1,6 @@
-// folia: the reader window. The command line is one project file path, "-upgrade", or nothing
-// (the go-file decides); --help and --version answer without opening a window.
+// folia: the reader window. The command line is one project file path (or the folder of one),
+// "-upgrade", or nothing (the go-file decides); --help and --version answer without opening a
+// window.
 
 #include <QApplication>
 #include <cstdio>
@@ -15,9 +16,11 @@
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(
-            "Usage: folia [PROJECT.ezp | -upgrade]\n"
+            "Usage: folia [PROJECT.ezp | FOLDER | -upgrade]\n"
             "Opens an offline publication in the reader window.\n\n"
             "  PROJECT.ezp  the project file to open (the whole command line is the path)\n"
+            "  FOLDER       the folder of a publication: its project file is opened (the\n"
+            "               reader is asked when it holds several)\n"
             "  -upgrade     start as without a command line\n"
             "  (nothing)    open the project named by the go-file clientgo.ezg\n"
             "  --help       show this text\n"

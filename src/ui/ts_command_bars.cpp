@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "commands/toolbar_images.h"
+#include "commands/ts_run_menu_item.h"
 #include "commands/ts_toolbar_plan.h"
 #include "support/debug_log.h"
 #include "support/files.h"
@@ -179,6 +180,10 @@ void tsCommandBars::BuildRich(const tsMenuSettings& settings, const tsToolbarSta
         for (const tsPlannedEntry& entry : menu.Entries) {
             QAction* action = top->addAction(MenuIcon(entry.ImageData), Text(entry.Caption));
             action->setObjectName(Text(entry.Key));
+            // The built-in action an entry runs, so that the window can place its own entries
+            // around it (Exit stays last).
+            tsMenuRun run = ResolveMenuItem(settings, entry.Key);
+            if (run.Operation == tsMenuOperation::BuiltIn) action->setData(Text(run.Data1));
             const std::string key = entry.Key;
             connect(action, &QAction::triggered, this, [this, key] { run_(key); });
         }

@@ -90,6 +90,7 @@ class WebEnginePane : public QWebEngineView, public Pane {
     void ReadScrollMetrics(std::function<void(std::optional<ScrollMetrics>)> done) override;
     void SetBodyScroll(bool show) override;
     void SetScrollTop(long pixels) override;
+    long ScrollTop() const override;
     void SetScrollBar(bool enabled, long maximum, long value) override;
     long ViewHeight() const override { return height(); }
     void Print() override;

@@ -1,6 +1,7 @@
 // The pane's DOM queries and edits, run as scripts in the page with bounded waits.
 #include <QScrollBar>
 #include <QWebEngineScript>
+#include <cmath>
 
 #include "support/debug_log.h"
 #include "ui/web_engine_pane.h"
@@ -124,6 +125,12 @@ void WebEnginePane::SetScrollTop(long pixels) {
     page_->runJavaScript(
         QStringLiteral("(document.scrollingElement||document.body).scrollTop=%1;").arg(pixels),
         QWebEngineScript::ApplicationWorld);
+}
+
+long WebEnginePane::ScrollTop() const {
+    // The engine reports the position scaled by the zoom; pages count unscaled pixels.
+    const double zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
+    return std::lround(page_->scrollPosition().y() / zoom);
 }
 
 void WebEnginePane::SetScrollBar(bool enabled, long maximum, long value) {

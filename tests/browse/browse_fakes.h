@@ -56,6 +56,7 @@ class FakePane : public Pane {
     }
     void SetBodyScroll(bool show) override { bodyScroll.push_back(show); }
     void SetScrollTop(long pixels) override { scrollTops.push_back(pixels); }
+    long ScrollTop() const override { return scrollTop; }
     void SetScrollBar(bool enabled, long maximum, long value) override {
         barEnabled = enabled;
         barMaximum = maximum;
@@ -91,6 +92,7 @@ class FakePane : public Pane {
     std::vector<std::function<void(std::optional<ScrollMetrics>)>> heldScrollAnswers;
     std::vector<bool> bodyScroll;
     std::vector<long> scrollTops;
+    long scrollTop = 0;  // how far the shown page is scrolled
     bool barEnabled = false;
     long barMaximum = -1;
     long barValue = -1;

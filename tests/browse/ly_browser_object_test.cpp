@@ -14,6 +14,7 @@
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace folia::test {
 namespace {
@@ -527,6 +528,97 @@ TEST_F(BrowserObjectTest, HistoryBackReturnsToALeafOfTheSpineItWasShownIn) {
     EXPECT_TRUE(browser->HistoryForward());
     EXPECT_EQ(pane.navigations.back(), two);
     EXPECT_EQ(browser->SpineCurrent()->FileName(), "other.ezs");
+}
+
+TEST_F(BrowserObjectTest, PagesReachedByLinksAndFormsAreInTheHistoryAndKeepTheirLeaf) {
+    // A, B, then a link in B to the second section of C: Back shows B where the reader was.
+    dir.Write("library/book.ezs", SpineXml({{1, "A", "a.ezc", false, true, ""},
+                                            {2, "B", "b.ezc", false, false, ""},
+                                            {3, "C", "C.ezc", false, false, "top"},
+                                            {4, "X", "C.ezc", false, false, "x"}}));
+    std::string a = AddPage("pages/a");
+    std::string b = AddPage("pages/b");
+    std::string c = AddPage("pages/C");
+    std::string other = AddPage("other");
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "book.ezs";
+    SetCurrentProject(project);
+    // The engine performs the navigation the object issued last.
+    auto arrive = [&] {
+        browser->BeforeNavigate(pane.navigations.back());
+        browser->NavigateComplete(pane.navigations.back());
+    };
+    browser->LaunchProject();
+    arrive();
+    auto show = [&](long id) {
+        browser->actionGoToThisLeaf(browser->SpineCurrent()->AllLeaves().ItemByID(id), false);
+        arrive();
+    };
+    // The reader follows a link (or the page a form): the engine loads it on its own.
+    auto follow = [&](const std::string& address) {
+        EXPECT_EQ(browser->BeforeNavigate(address), NavigationVerdict::Proceed) << address;
+        pane.scrollTop = 0;
+        browser->NavigateComplete(address);
+    };
+    auto leafShown = [&] {
+        return browser->ShownLeaf() ? browser->ShownLeaf()->ID() : std::string("none");
+    };
+    show(2);
+    pane.scrollTop = 300;
+    follow(ToLowerAscii(c) + "#x");  // names of another letter case are the same page
+    EXPECT_EQ(leafShown(), "4");
+    EXPECT_EQ(browser->CurrentLeaf()->ID(), "4");
+    EXPECT_EQ(browser->CurrentPageName(), "C.ezc");
+    const lyHistoryEntry& entry = browser->History().Entries().back();
+    EXPECT_EQ(entry.PageType + " " + entry.Value + " " + entry.Anchor, "LEAF 4 #x");
+
+    pane.scrollTop = 120;
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), b);
+    arrive();
+    EXPECT_EQ(leafShown(), "2");
+    ASSERT_FALSE(pane.scrollTops.empty());
+    EXPECT_EQ(pane.scrollTops.back(), 300);
+    EXPECT_TRUE(browser->HistoryForward());
+    EXPECT_EQ(pane.navigations.back(), c + "#x");
+    arrive();
+    EXPECT_EQ(leafShown(), "4");
+    EXPECT_EQ(pane.scrollTops.back(), 120);
+
+    // Without a fragment naming a section, the page is the current leaf's or its first leaf's.
+    follow(c + "?q=1");
+    EXPECT_EQ(leafShown(), "4");
+    show(1);
+    follow(c);
+    EXPECT_EQ(leafShown(), "3");
+
+    // A page of no leaf, reached through a form, is shown again by its address.
+    follow(other + "?q=marsh#hit");
+    EXPECT_EQ(leafShown(), "none");
+    EXPECT_EQ(browser->History().Entries().back().PageType, "HTM");
+    show(2);
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), other + "?q=marsh#hit");
+    arrive();
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.navigations.back(), c);
+    arrive();
+
+    // A page of the temporary folder is not kept: it is gone once the folder is cleaned.
+    size_t kept = browser->History().Entries().size();
+    long offset = browser->History().BackOffset();
+    follow(temp + "/copy.htm#x");
+    EXPECT_EQ(browser->History().Entries().size(), kept);
+    EXPECT_EQ(browser->History().BackOffset(), offset);
+
+    // A link overtaken by a page the object shows itself records nothing, even when a late
+    // completion of its page arrives.
+    browser->BeforeNavigate(c + "#x");
+    browser->actionGoToThisLeaf(browser->SpineCurrent()->AllLeaves().ItemByID(1), false);
+    size_t entries = browser->History().Entries().size();
+    browser->NavigateComplete(c + "#x");
+    EXPECT_EQ(browser->History().Entries().size(), entries);
+    EXPECT_EQ(browser->History().Entries().back().Value, "1");
 }
 
 TEST_F(BrowserObjectTest, MoveInSpineStepsSectionsAndPages) {

@@ -14,14 +14,20 @@ namespace {
 struct Recorder {
     std::vector<std::string> shown;
     lyHistory* history = nullptr;
+    long scrollTop = -1;  // how far the page shown is scrolled; -1 when the pane cannot tell
     lyHistoryRevisits Revisits() {
         lyHistoryRevisits r;
-        r.showLeaf = [this](long id, const std::string&) {
+        r.showLeaf = [this](long id, const std::string&, const std::string& anchor) {
             if (id == 99) return false;
-            shown.push_back("LEAF " + std::to_string(id));
+            shown.push_back("LEAF " + std::to_string(id) + anchor);
             // Showing a leaf records it, as the browser object does.
             history->Record(std::to_string(id), "LEAF");
             return true;
+        };
+        r.loadAddress = [this](const std::string& a) { shown.push_back("ADDRESS " + a); };
+        r.scrollTop = [this] { return scrollTop; };
+        r.restoreScroll = [this](long pixels) {
+            shown.push_back("SCROLL " + std::to_string(pixels));
         };
         r.loadPage = [this](const std::string& p) {
             shown.push_back("LIBPAGE " + p);
@@ -137,8 +143,10 @@ TEST(lyHistory, RevisitOutcomesByPageType) {
         bool moved;
         std::vector<std::string> shown;
     };
-    const Case cases[] = {
-        {"EZC", true, {"EZC x.ezc"}}, {"OBX", true, {}}, {"HTM", false, {}}, {"XYZ", false, {}}};
+    const Case cases[] = {{"EZC", true, {"EZC x.ezc"}},
+                          {"OBX", true, {}},
+                          {"HTM", true, {"ADDRESS x.ezc"}},
+                          {"XYZ", false, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         lyHistory history;
@@ -153,6 +161,43 @@ TEST(lyHistory, RevisitOutcomesByPageType) {
         history.Record("5", "LEAF");
         EXPECT_EQ(Describe(history.Entries().back()), "LEAF 5");
     }
+}
+
+TEST(lyHistory, StepsReturnToWhereTheReaderWasOnEachPage) {
+    lyHistory history;
+    Recorder rec;
+    rec.history = &history;
+    history.Record({"1", "LEAF", "", "", -1});
+    // A link to a section of another leaf's page, left scrolled 400 pixels down leaf 1.
+    history.Record({"4", "LEAF", "", "#x", -1}, 400);
+    // A page of no leaf that a form of the page led to.
+    history.Record({"/lib/form.htm?q=1", "HTM", "", "", -1}, 50);
+    auto step = [&](bool back, long scrolledTo) {
+        rec.scrollTop = scrolledTo;
+        return back ? history.Back(rec.Revisits()) : history.Forward(rec.Revisits());
+    };
+    EXPECT_TRUE(step(true, 75));
+    EXPECT_TRUE(step(true, 30));
+    EXPECT_TRUE(step(false, 20));
+    EXPECT_TRUE(step(false, 0));
+    EXPECT_EQ(rec.shown,
+              (std::vector<std::string>{"LEAF 4#x", "SCROLL 50", "LEAF 1", "SCROLL 400", "LEAF 4#x",
+                                        "SCROLL 30", "ADDRESS /lib/form.htm?q=1", "SCROLL 75"}));
+    // A new page after a step back notes the place on the page it leaves; the new one has none.
+    EXPECT_TRUE(step(true, 5));
+    history.Record({"7", "LEAF", "", "", -1}, 60);
+    ASSERT_EQ(history.Entries().size(), 4u);
+    EXPECT_EQ(history.Entries()[2].ScrollTop, 60);
+    EXPECT_EQ(history.Entries()[3].ScrollTop, -1);
+    // A pane that cannot tell its place leaves the noted place as it was.
+    rec.shown.clear();
+    EXPECT_TRUE(step(true, -1));
+    EXPECT_TRUE(step(false, -1));
+    EXPECT_EQ(rec.shown, (std::vector<std::string>{"LEAF 4#x", "SCROLL 60", "LEAF 7"}));
+    // A page known by no address cannot be shown again.
+    history.Record({"", "HTM", "", "", -1});
+    history.Record({"8", "LEAF", "", "", -1});
+    EXPECT_FALSE(step(true, 0));
 }
 
 TEST(lyHistory, SuppressSkipsOneRecordingAndInspectWritesEveryEntry) {

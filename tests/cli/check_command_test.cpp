@@ -36,7 +36,7 @@ TEST(CheckCommand, OtherFilesAndABrokenSearchPage) {
     for (const std::string& file : {demo + "/library/marsh.ezs", random}) {
         auto r = test::RunCommand(std::string(FOLIA_TOOL) + " check '" + file + "'");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.output.rfind(file + " is not a publication project file. ", 0), 0u) << r.output;
+        EXPECT_EQ(r.output.rfind(file + " is not a publication. ", 0), 0u) << r.output;
     }
 
     std::filesystem::copy(demo, dir / "demo", std::filesystem::copy_options::recursive);

@@ -111,14 +111,16 @@ TEST(BuiltInActions, States) {
         const char* code;
         const char* state;
     } cases[] = {
-        {"GO_NextSearchResult", "ENABLED"},
+        {"GO_NextSearchResult", "DISABLED"},
         {"GO_PreviousSearchResult", "DISABLED"},
         {"GO_FirstSearchResult", "DISABLED"},
         {"GO_LastSearchResult", "DISABLED"},
         {"GO_HistoryBack", "ENABLED"},
         {"GO_HistoryForward", "DISABLED"},
         {"GO_AllRecords", "DISABLED"},
-        {"SHOW_SearchDatabase", "NOTVISIBLE"},
+        // Without database sources the database commands are disabled.
+        {"SHOW_SearchDatabase", "DISABLED"},
+        {"DO_TagRecord", "DISABLED"},
         {"SHOW_SearchDefault", "NOTVISIBLE"},
         {"GO_FullText_NextResult", "DISABLED"},
         {"GO_Home", "ENABLED"},
@@ -135,6 +137,9 @@ TEST(BuiltInActions, States) {
     sources.sources = 2;
     sources.fullText = true;
     EXPECT_EQ(states.GetBuiltInActionState("SHOW_SearchDatabase", sources), "ENABLED");
+    EXPECT_EQ(states.GetBuiltInActionState("DO_TagRecord", sources), "ENABLED");
+    EXPECT_EQ(states.GetBuiltInActionState("GO_NextSearchResult", sources), "ENABLED");
+    EXPECT_EQ(states.GetBuiltInActionState("GO_PreviousSearchResult", sources), "DISABLED");
     EXPECT_EQ(states.GetBuiltInActionState("GO_FullText_PrevResult", sources), "ENABLED");
     EXPECT_EQ(tsBuiltInActionStates(config.path(), "search.htm")
                   .GetBuiltInActionState("SHOW_SearchDefault", sources),
@@ -232,8 +237,8 @@ TEST(RunMenuItem, ActionTypeDispatch) {
 TEST(RunMenuItem, ButtonStatesOnlyDisableOnDisabled) {
     tsMenuSettings settings;
     tsMenu* menu = settings.Menus().Add("m", 1);
-    menu->MenuItems().Add("BUILTIN", "SHOW_SearchDatabase", "", "", "", "", true, true, "",
-                          "db.bmp", "", 1);
+    menu->MenuItems().Add("BUILTIN", "SHOW_SearchDefault", "", "", "", "", true, true, "", "db.bmp",
+                          "", 1);
     menu->MenuItems().Add("BUILTIN", "GO_HistoryBack", "", "", "", "", true, true, "", "back.bmp",
                           "", 2);
     menu->MenuItems().Add("GOTOSPINELEAF", "x.ezs", "1", "", "", "", true, true, "", "leaf.bmp", "",

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
@@ -190,6 +193,16 @@ class AnnotationsTest : public QObject {
         folia::ui::frmBookmarks* list = annotations()->Bookmarks();
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->tvBookmarks()->currentItem()->text(0), QStringLiteral("Marsh notes"));
+        // The rename box is wide enough to show a long name whole.
+        int width = 0;
+        QTimer::singleShot(300, [&width] {
+            if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->reject();
+            }
+        });
+        list->findChild<QPushButton*>(QStringLiteral("cmdRename"))->click();
+        QVERIFY2(width >= 480, qPrintable(QString::number(width)));
         list->RenameSelected(QStringLiteral("Before a walk"));
         list->GroupSelected(QStringLiteral("Walks"));
         QCOMPARE(b.Text, std::string("Before a walk"));

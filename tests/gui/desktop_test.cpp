@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
 #include "spine/ez_spine.h"
+#include "startup/project_settings.h"
 #include "startup/recent_publications.h"
 #include "support/debug_log.h"
 #include "support/files.h"
@@ -59,7 +61,8 @@ class DesktopTest : public QObject {
         start_.reset();
     }
     // Runs the start-up order without a project and go-file, the start window answering.
-    int RunWithoutProject(const std::string& answer, QStringList& asked) {
+    int RunWithoutProject(const std::string& answer, QStringList& asked,
+                          const std::string& commandLine = {}) {
         folia::UserFolders folders = folia::UserFolders::FromEnvironment();
         folia::DeleteFile(folia::JoinPath(folders.config, "clientgo.ezg"), true);
         start_ = std::make_unique<folia::ui::ClientStart>();
@@ -76,7 +79,7 @@ class DesktopTest : public QObject {
             }
         });
         closer.start();
-        return start_->Run({});
+        return start_->Run(commandLine);
     }
 
   private slots:
@@ -91,8 +94,7 @@ class DesktopTest : public QObject {
     void withoutAProjectTheStartWindowAsks() {
         QStringList asked;
         QCOMPARE(RunWithoutProject("", asked), 1);
-        QCOMPARE(asked, QStringList{QStringLiteral(
-                            "There is no deafult project. Please consult technical support.")});
+        QCOMPARE(asked, QStringList{QString::fromUtf8(folia::kNoProjectMessage)});
         QVERIFY(messages_->messages.isEmpty());
         asked.clear();
         RunWithoutProject(pub_.toStdString(), asked);
@@ -105,14 +107,37 @@ class DesktopTest : public QObject {
         Close();
     }
 
+    void aFolderArgumentOpensItsProjectFile() {
+        QStringList asked;
+        const QString folder = QFileInfo(pub_).absolutePath();
+        RunWithoutProject({}, asked, folder.toStdString());
+        QVERIFY(asked.isEmpty());
+        QVERIFY(window() != nullptr);
+        QCOMPARE(QString::fromStdString(folia::CurrentProject().ProjectFile), pub_);
+        Close();
+        // Beside a second project file the reader is asked which one.
+        QVERIFY(QFile::copy(pub_, folder + "/second.ezp"));
+        RunWithoutProject(pub_.toStdString(), asked, folder.toStdString());
+        QFile::remove(folder + "/second.ezp");
+        QCOMPARE(asked, QStringList{QStringLiteral("The folder %1 holds several publications. "
+                                                   "Choose one:")
+                                        .arg(folder)});
+        QVERIFY(window() != nullptr);
+        Close();
+    }
+
     void startWindowOffersTheRecentPublications() {
-        folia::ui::PublicationChooser chooser("There is no deafult project.",
+        folia::ui::PublicationChooser chooser(folia::kNoProjectMessage,
                                               {"/no/such/gone.ezp", pub_.toStdString()});
         QListWidget* list = chooser.RecentList();
         QCOMPARE(list->count(), 2);
         // A publication that is gone cannot be chosen; the newest one there is chosen already.
         QVERIFY(!(list->item(0)->flags() & Qt::ItemIsEnabled));
         QCOMPARE(list->currentRow(), 1);
+        // Publications are listed by their titles, their folders in the tool tips.
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Window Test"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("gone"));
+        QVERIFY(list->item(1)->toolTip().contains(QFileInfo(pub_).absolutePath()));
         emit list->itemActivated(list->item(1));
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.Chosen(), pub_.toStdString());
@@ -151,14 +176,23 @@ class DesktopTest : public QObject {
         }
         QCOMPARE(titles.count(QStringLiteral("File")), 1);
         QCOMPARE(titles.count(QStringLiteral("View")), 1);
-        QMenu* file = window()->menuBar()->actions()[titles.indexOf("File")]->menu();
-        QVERIFY(file->actions().contains(desktop()->FileMenu()->actions().first()));
-        // Open Recent lists the publications opened, the newest first.
+        // The bar starts with File: Open and Open Recent first, Exit last.
+        QCOMPARE(titles.indexOf("File"), 0);
+        QMenu* file = window()->menuBar()->actions()[0]->menu();
+        QList<QAction*> fileEntries = file->actions();
+        QVERIFY(fileEntries.size() > 3);
+        QCOMPARE(fileEntries[0], desktop()->FileMenu()->actions().first());
+        QCOMPARE(fileEntries[1]->menu(), desktop()->RecentMenu());
+        QCOMPARE(fileEntries.last()->data().toString(), QStringLiteral("DO_QUIT"));
+        // Open Recent lists the publications opened, the newest first, by their titles, with
+        // their folders as tool tips.
         emit desktop()->RecentMenu()->aboutToShow();
         QList<QAction*> entries = desktop()->RecentMenu()->actions();
         QVERIFY(entries.size() >= 2);
-        QVERIFY(entries[0]->text().startsWith(QStringLiteral("demo")));
-        QVERIFY(entries[1]->text().startsWith(QStringLiteral("pub")));
+        QCOMPARE(entries[0]->text(), QStringLiteral("Salt Marsh Birds"));
+        QCOMPARE(entries[1]->text(), QStringLiteral("Window Test"));
+        QVERIFY2(entries[1]->toolTip().contains(QFileInfo(pub_).absolutePath()),
+                 qPrintable(entries[1]->toolTip()));
         Close();
     }
 

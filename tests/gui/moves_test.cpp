@@ -22,6 +22,7 @@
 #include "spine/ez_spine.h"
 #include "support/debug_log.h"
 #include "ui/client_start.h"
+#include "ui/desktop/reader_desktop.h"
 #include "ui/find_bar.h"
 #include "ui/frm_jump_to.h"
 #include "ui/frm_scroll_set.h"
@@ -401,6 +402,12 @@ class MovesTest : public QObject {
 
         QVERIFY(Run("GO_LastResultsPage"));
         QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
+        // The status bar names the results, not the generated file.
+        long matches = 0;
+        for (const auto& result : search.FullTextResults) matches += result.MatchCount;
+        QVERIFY(matches > 1);
+        QTRY_COMPARE(window()->Desktop()->PositionLabel()->text(),
+                     QStringLiteral("Search results: %1 matches").arg(matches));
         QVERIFY(Run("GO_FullText_NextResult"));
         QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_FullText_NextResult"));
@@ -479,6 +486,67 @@ class MovesTest : public QObject {
         QCOMPARE(SelectedKey(), QStringLiteral("l") + LeafID());
         QVERIFY(ClickNode(QStringLiteral("l42")));
         QCOMPARE(LeafID(), QStringLiteral("42"));
+    }
+
+    void backAfterALinkToASectionReturnsToWhereTheReaderWas() {
+        // The creeks page, long enough to scroll, ends in a link to a section of the glossary.
+        QFile creeks(root_ + "/library/creeks.htm");
+        QVERIFY(creeks.open(QIODevice::ReadOnly));
+        QString html = QString::fromUtf8(creeks.readAll());
+        creeks.close();
+        html.replace(QStringLiteral("</body>"),
+                     QStringLiteral("<div style=\"height:3000px\"></div>"
+                                    "<p><a id=\"toMz\" href=\"glossary.htm#m-z\">M to Z</a></p>"
+                                    "<div style=\"height:600px\"></div></body>"));
+        QVERIFY(creeks.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        creeks.write(html.toUtf8());
+        creeks.close();
+
+        QVERIFY(ClickNode(QStringLiteral("l11")));
+        QVERIFY(ClickNode(QStringLiteral("l16")));
+        int loads = pane()->LoadsFinished();
+        // The reader scrolls down to the link (the engine reports the place a frame later).
+        Evaluate(pane(), "document.getElementById('toMz').scrollIntoView()");
+        QTRY_VERIFY(pane()->ScrollTop() > 2000);
+        QVERIFY(folia::gui::ClickElement(pane(), QStringLiteral("toMz")));
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(pane()->url().toString().endsWith(QStringLiteral("/glossary.htm#m-z")));
+        // The page is the glossary leaf's second section: its place and node stay shown.
+        QCOMPARE(LeafID(), QStringLiteral("65"));
+        QVERIFY(browser()->ShownLeaf() == browser()->CurrentLeaf());
+        QVERIFY(!SelectedKey().isEmpty());
+        QLabel* place = window()->Desktop()->PositionLabel();
+        QTRY_VERIFY2(place->text().contains(QStringLiteral(" of ")), qPrintable(place->text()));
+
+        // Back shows the creeks page where the reader clicked, not its top nor the zones.
+        const auto& entries = browser()->History().Entries();
+        const long left = entries[entries.size() - 2].ScrollTop;
+        QVERIFY2(left > 2000, qPrintable(QString::number(left)));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("16"));
+        QVERIFY(pane()->url().toString().endsWith(QStringLiteral("/creeks.htm")));
+        QTRY_VERIFY2(qAbs(pane()->ScrollTop() - left) <= 2,
+                     qPrintable(QString::number(pane()->ScrollTop())));
+        QCOMPARE(SelectedKey(), QStringLiteral("l16"));
+        QVERIFY(Run("GO_HistoryForward"));
+        QVERIFY(pane()->url().toString().endsWith(QStringLiteral("/glossary.htm#m-z")));
+        QCOMPARE(LeafID(), QStringLiteral("65"));
+        // The place is kept in page pixels, whatever the zoom.
+        window()->Desktop()->SetZoom(1.5);
+        QVERIFY(Run("GO_HistoryBack"));
+        QTRY_VERIFY2(qAbs(pane()->ScrollTop() - left) <= 2,
+                     qPrintable(QString::number(pane()->ScrollTop())));
+        QTRY_COMPARE(Evaluate(pane(), "String(Math.round(window.scrollY))").toLong(), left);
+        window()->Desktop()->SetZoom(1.0);
+        // Leaving by the tree keeps the place too.
+        QTRY_VERIFY(qAbs(pane()->ScrollTop() - left) <= 2);
+        QVERIFY(ClickNode(QStringLiteral("l42")));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("16"));
+        QTRY_VERIFY2(qAbs(pane()->ScrollTop() - left) <= 2,
+                     qPrintable(QString::number(pane()->ScrollTop())));
+        QVERIFY(Run("GO_HistoryBack"));
+        QCOMPARE(LeafID(), QStringLiteral("11"));
     }
 
     void cleanupTestCase() {

@@ -59,26 +59,25 @@ class StartupTest : public QObject {
         struct Case {
             std::string goFile;
             std::string commandLine;
-            QString message;       // "title|text", empty for none
-            bool chooser = false;  // the start window asks for a publication instead
+            QString message;  // "title|text", empty for none
+            QString asked;    // what the start window says when it asks for a publication
         };
-        const QString noProject =
-            QStringLiteral("There is no deafult project. Please consult technical support.");
+        const QString noProject = QString::fromUtf8(folia::kNoProjectMessage);
         const Case cases[] = {
-            {"", "", "", true},
+            {"", "", "", noProject},
             {"/no/such/project.ezp\r\n", "",
-             "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
+             "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted.", ""},
             {"locateProject\r\n", "",
-             "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted."},
-            {"", "/no/such/file.ezp",
-             "Folia Reader|The project file /no/such/file.ezp does not exist."},
-            {"", "-upgrade", "", true},
+             "No CD-ROM...|Could not find library files. Please check CD-ROM is inserted.", ""},
+            // A path that is not there shows the start window saying so.
+            {"", "/no/such/file.ezp", "", "The project file /no/such/file.ezp does not exist."},
+            {"", "-upgrade", "", noProject},
         };
         for (const auto& c : cases) {
             messages_->messages.clear();
             chooserAsked_.clear();
             QCOMPARE(RunWithGoFile(c.goFile, c.commandLine), 1);
-            QCOMPARE(chooserAsked_, c.chooser ? QStringList{noProject} : QStringList{});
+            QCOMPARE(chooserAsked_, c.asked.isEmpty() ? QStringList{} : QStringList{c.asked});
             if (c.message.isEmpty()) {
                 QVERIFY(messages_->messages.isEmpty());
             } else {

@@ -99,14 +99,14 @@ TEST(ProjectFile, BrokenFilesNameTheFileAndTheElement) {
     EXPECT_THROW(ReadProjectFile(dir / "missing.ezp", dir / "temp"), Error);
 }
 
-// A file that is not a project file says so first, with what a project file holds, then why.
+// A file that is not a project file says in words that it is no publication, then why.
 TEST(ProjectFile, OtherFilesAreNamedAsNotAProjectFile) {
     struct Case {
         std::string bytes;
         std::string detail;
     } cases[] = {
         {"<?xml version=\"1.0\"?><ezSpineNormal><ezsName>Book</ezsName></ezSpineNormal>",
-         "<ezSpineNormal> holds none of these settings"},
+         "another kind of document (<ezSpineNormal>)"},
         {"Chapter one\nIt was a dark night.\n", "cannot be read as XML: line 1"},
         {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "cannot be read as XML"},
         {"", "cannot be read as XML"},
@@ -119,9 +119,9 @@ TEST(ProjectFile, OtherFilesAreNamedAsNotAProjectFile) {
             ADD_FAILURE() << "accepted " << c.bytes;
         } catch (const Error& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind(path + " is not a publication project file. ", 0), 0u)
-                << message;
-            EXPECT_NE(message.find("<ezProject>"), std::string::npos) << message;
+            EXPECT_EQ(message.rfind(path + " is not a publication. ", 0), 0u) << message;
+            // The reader is not given the names of settings elements to puzzle over.
+            EXPECT_EQ(message.find("ezpName"), std::string::npos) << message;
             EXPECT_NE(message.find(c.detail), std::string::npos) << message;
         }
     }

@@ -22,10 +22,12 @@ TEST(StartupDecision, CommandLineAndGoFileTable) {
         bool fromCommandLine;
     } cases[] = {
         {"/cd/p.ezp", "", StartupAction::OpenProject, "/cd/p.ezp", "", true},
-        {"/missing.ezp", "/cd/p.ezp", StartupAction::EndSilently, "", "", false},
+        // A path that is no file is left to the start window (a folder's project files).
+        {"/missing.ezp", "/cd/p.ezp", StartupAction::ChoosePublication, "/missing.ezp",
+         "Folia Reader", true},
         // Blanks around a command-line path are kept: the existence test sees them.
         {" /cd/p.ezp", "", StartupAction::OpenProject, " /cd/p.ezp", "", true},
-        {"/cd/p.ezp ", "", StartupAction::EndSilently, "", "", false},
+        {"/cd/p.ezp ", "", StartupAction::ChoosePublication, "/cd/p.ezp ", "Folia Reader", true},
         // "-upgrade" alone counts as no command line; with other text it is a path.
         {"-upgrade", "/cd/p.ezp", StartupAction::OpenProject, "/cd/p.ezp", "", false},
         {"  -upgrade ", "/cd/p.ezp", StartupAction::OpenProject, "/cd/p.ezp", "", false},
@@ -51,6 +53,19 @@ TEST(StartupDecision, CommandLineAndGoFileTable) {
     }
     EXPECT_EQ(DecideStartup("", "", exists).message, kNoProjectMessage);
     EXPECT_EQ(DecideStartup("", "x", exists).message, kNoLibraryMessage);
+    EXPECT_EQ(DecideStartup("/missing.ezp", "", exists).message,
+              "The project file /missing.ezp does not exist.");
+}
+
+TEST(StartupDecision, ProjectFilesOfAFolderInAnyLetterCase) {
+    test::TempDir dir;
+    dir.Write("pub/b.ezp", "");
+    dir.Write("pub/A.EZP", "");
+    dir.Write("pub/notes.txt", "");
+    dir.Write("pub/sub/c.ezp", "");
+    EXPECT_EQ(ProjectFilesInFolder(dir.path() + "/pub"),
+              (std::vector<std::string>{dir.path() + "/pub/A.EZP", dir.path() + "/pub/b.ezp"}));
+    EXPECT_TRUE(ProjectFilesInFolder(dir.path() + "/pub/sub/none").empty());
 }
 
 TEST(StartupDecision, CdromMountPointsInTableOrder) {

@@ -118,10 +118,17 @@ void frmBookmarks::OpenSelected() {
 void frmBookmarks::AskRename() {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item) return;
-    bool ok = false;
-    QString text = QInputDialog::getText(this, tr("Rename"), tr("New name:"), QLineEdit::Normal,
-                                         item->text(0), &ok);
-    if (ok && !text.trimmed().isEmpty()) RenameSelected(text.trimmed());
+    // The box is wide enough for a long name to be read whole while it is edited.
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgRenameBookmark"));
+    dialog.setWindowTitle(tr("Rename"));
+    dialog.setLabelText(tr("New name:"));
+    dialog.setTextValue(item->text(0));
+    const int wanted = fontMetrics().horizontalAdvance(item->text(0)) + 80;
+    dialog.resize(std::clamp(wanted, 480, 900), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString text = dialog.textValue().trimmed();
+    if (!text.isEmpty()) RenameSelected(text);
 }
 
 void frmBookmarks::RenameSelected(const QString& text) {

@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "startup/project_settings.h"
+#include "support/error.h"
 #include "support/files.h"
+#include "support/text.h"
 #include "ui/plain_text.h"
 
 namespace folia::ui {
@@ -19,6 +22,16 @@ std::string AskForProjectFile(QWidget* parent, const std::string& near) {
     QString file = QFileDialog::getOpenFileName(parent, QObject::tr("Open Publication"), folder,
                                                 QObject::tr("Publications (*.ezp *.EZP)"));
     return file.toStdString();
+}
+
+QString PublicationTitle(const std::string& projectFile) {
+    try {
+        const std::string name = TrimBlanks(ReadProjectFile(projectFile, {}).Name);
+        if (!name.empty()) return QString::fromStdString(name);
+    } catch (const Error&) {
+        // Listed by its file name: opening it says what is wrong.
+    }
+    return QFileInfo(QString::fromStdString(projectFile)).completeBaseName();
 }
 
 PublicationChooser::PublicationChooser(const std::string& message,
@@ -39,11 +52,9 @@ PublicationChooser::PublicationChooser(const std::string& message,
     list_->setObjectName(QStringLiteral("lstRecent"));
     for (const std::string& file : recent) {
         QFileInfo info(QString::fromStdString(file));
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1  \u2014  %2").arg(info.completeBaseName(), info.absolutePath()),
-            list_);
+        auto* item = new QListWidgetItem(PublicationTitle(file), list_);
         item->setData(Qt::UserRole, QString::fromStdString(file));
-        item->setToolTip(PlainToolTip(QString::fromStdString(file)));
+        item->setToolTip(PlainToolTip(info.absolutePath()));
         // A publication that is gone is listed but cannot be chosen.
         if (!FileExists(file)) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QListWidget>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace folia::ui {
 // The file chooser for project files (*.ezp); "" when the reader cancels. It starts in the
 // folder of `near` when given.
 std::string AskForProjectFile(QWidget* parent, const std::string& near = {});
+
+// The name a publication gives itself in its project file; the file's base name when the file
+// cannot be read.
+QString PublicationTitle(const std::string& projectFile);
 
 class PublicationChooser : public QDialog {
     Q_OBJECT

@@ -10,8 +10,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWheelEvent>
 
+#include "browse/address_parts.h"
 #include "browse/ly_browser_object.h"
 #include "browse/ly_reading_order.h"
+#include "search/full_text_search.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -80,6 +82,14 @@ QString ShownPageTitle(const QString& title, const QUrl& address) {
     return QFileInfo(address.path()).fileName();
 }
 
+bool IsFullTextResultsPage(const std::string& address) {
+    // The full-text results page is written to the temporary folder under this name.
+    const std::string& temp = CurrentProject().TempFolder;
+    const std::string page = AddressPath(address);
+    return !temp.empty() && FolderOf(page) == temp &&
+           StartsWith(LastSegment(page), "fulltextsearch_result");
+}
+
 std::string RecentPublicationsFile() {
     return JoinPath(UserFolders::FromEnvironment().config, "recent.txt");
 }
@@ -123,6 +133,7 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     add(file_, tr("&Open..."), QStringLiteral("actOpen"), {QKeySequence::Open},
         [this] { OpenWithChooser(); });
     file_->addMenu(recent_);
+    recent_->setToolTipsVisible(true);
     connect(recent_, &QMenu::aboutToShow, this, &ReaderDesktop::FillRecentMenu);
     file_->addSeparator();
     resumeAction_ = add(file_, tr("Reopen Publications &Where They Were Left"),
@@ -170,11 +181,50 @@ void ReaderDesktop::AddMenus() {
             }
         }
         if (same) {
-            same->addSeparator();
-            same->addActions(own->actions());
+            MergeInto(*same, *own);
         } else {
             bar->insertMenu(first, own);
         }
+    }
+    // The bar starts with File, whoever made it.
+    QList<QAction*> menus = bar->actions();
+    for (QAction* action : menus) {
+        if (action->menu() && caption(action->menu()->title()) == caption(file_->title())) {
+            if (action != menus.first()) {
+                bar->removeAction(action);
+                bar->insertAction(menus.first(), action);
+            }
+            break;
+        }
+    }
+}
+
+void ReaderDesktop::MergeInto(QMenu& publication, QMenu& own) {
+    QList<QAction*> entries = own.actions();
+    QAction* top = publication.actions().isEmpty() ? nullptr : publication.actions().first();
+    if (&own == file_) {
+        // Open and Open Recent come first, the publication's entries after them, Exit last.
+        publication.insertAction(top, entries.value(0));
+        publication.insertMenu(top, recent_);
+        publication.insertSeparator(top);
+        entries.removeAt(0);
+        entries.removeOne(recent_->menuAction());
+    }
+    QAction* exit = nullptr;
+    for (QAction* action : publication.actions()) {
+        if (action->data().toString() == QLatin1String("DO_QUIT")) exit = action;
+    }
+    if (exit) publication.removeAction(exit);
+    if (!entries.isEmpty() && !(entries.size() == 1 && entries[0]->isSeparator())) {
+        publication.addSeparator();
+        for (QAction* action : entries) {
+            if (!(action->isSeparator() && action == entries.first()))
+                publication.addAction(action);
+        }
+    }
+    if (exit) {
+        publication.addSeparator();
+        publication.addAction(exit);
     }
 }
 
@@ -183,8 +233,10 @@ void ReaderDesktop::FillRecentMenu() {
     std::vector<std::string> files = RecentPublicationsList();
     for (const std::string& file : files) {
         QFileInfo info(QString::fromStdString(file));
-        QAction* action = recent_->addAction(
-            QStringLiteral("%1  (%2)").arg(info.completeBaseName(), info.absolutePath()));
+        // A title of the publication's own is text, never a mnemonic marker.
+        QString title = PublicationTitle(file);
+        QAction* action = recent_->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setToolTip(PlainToolTip(info.absolutePath()));
         action->setEnabled(FileExists(file));
         connect(action, &QAction::triggered, this, [this, file] { OpenPublication(file); });
     }
@@ -390,6 +442,14 @@ void ReaderDesktop::UpdatePositionLabel() {
     if (!leaf || !spine) {
         WebEnginePane* pane = window_.wbStandard(main->AssocBrowserControlIndex());
         position_->setText(pane ? ShownPageTitle(pane->title(), pane->url()) : QString());
+        if (pane && IsFullTextResultsPage(WebEnginePane::AddressFromUrl(pane->url()))) {
+            // The results page is a generated file: its name says nothing to the reader.
+            long matches = 0;
+            for (const FullTextResult& r : FullTextSearchComponent().FullTextResults)
+                matches += r.MatchCount;
+            position_->setText(matches == 1 ? tr("Search results: 1 match")
+                                            : tr("Search results: %1 matches").arg(matches));
+        }
         return;
     }
     lyReadingOrder& order = ReadingOrderCache();

@@ -28,6 +28,8 @@ QString ShownPageTitle(const QString& title, const QUrl& address);
 // The per-user files of the recent list and of the reading positions.
 std::string RecentPublicationsFile();
 std::string ReadingPositionsFile();
+// True for the address of the full-text results page (a generated file of the temporary folder).
+bool IsFullTextResultsPage(const std::string& address);
 // The project files of the recent list, the most recent first.
 std::vector<std::string> RecentPublicationsList();
 
@@ -73,6 +75,9 @@ class ReaderDesktop : public QObject {
 
   private:
     void FillRecentMenu();
+    // The reader's entries join a publication menu of the same name: in File, Open and Open
+    // Recent first and the publication's Exit last.
+    void MergeInto(QMenu& publication, QMenu& own);
     void OnPageCompleted(int index, const QString& address);
     // Takes up the stored position once the first page of the default pane has loaded.
     void ResumePage();
