@@ -89,6 +89,14 @@ std::string FullTextIndex::ContentFingerprint() const {
     return Metadata(kIndexContentKey);
 }
 
+std::string FullTextIndex::Folders() const {
+    return Metadata(kIndexFoldersKey);
+}
+
+std::string FullTextIndex::QuickFingerprint() const {
+    return Metadata(kIndexQuickKey);
+}
+
 std::string FullTextIndex::Metadata(const char* key) const {
     try {
         return db_->get_metadata(key);

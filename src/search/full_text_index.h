@@ -66,6 +66,10 @@ class FullTextIndex {
     // The content fingerprint stored at build (IndexContentFingerprint); empty for an index
     // built without one.
     std::string ContentFingerprint() const;
+    // The page folders and the quick fingerprint stored at build (IndexStamp); empty for an
+    // index built without them.
+    std::string Folders() const;
+    std::string QuickFingerprint() const;
     const std::string& Path() const { return path_; }
     size_t PageCount() const { return records_.size(); }
     // The record of page n (from 1).

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "search/page_text.h"
 #include "search/page_word_sequences.h"
@@ -94,21 +95,85 @@ std::string IndexFingerprint(const std::string& spineFilePath,
     return Hex(spine.h) + "-" + Hex(files.h);
 }
 
+namespace {
+
+// Adds a page to a content fingerprint: its address and the bytes of its file, read unless
+// they are at hand (stored is what was read of a page that is not enciphered).
+void AddPageContent(Fnv1a& files, const IndexPage& page, const std::string* stored = nullptr) {
+    files.Add(page.address);
+    files.Add(std::string_view("\0", 1));
+    if (stored) {
+        files.Add(static_cast<int64_t>(stored->size()));
+        files.Add(*stored);
+    } else if (FileExists(page.pagePath)) {
+        const std::string bytes = ffgetFileAsString(page.pagePath);
+        files.Add(static_cast<int64_t>(bytes.size()));
+        files.Add(bytes);
+    } else {
+        files.Add(int64_t{-1});
+    }
+}
+
+std::string ContentFingerprintOf(const std::string& fingerprint, const Fnv1a& files) {
+    return fingerprint.substr(0, fingerprint.find('-')) + "-" + Hex(files.h);
+}
+
+}  // namespace
+
 std::string IndexContentFingerprint(const std::string& fingerprint,
                                     const std::vector<IndexPage>& pages) {
     Fnv1a files;
+    for (const IndexPage& page : pages) AddPageContent(files, page);
+    return ContentFingerprintOf(fingerprint, files);
+}
+
+std::string IndexPageFolders(const std::string& spineFilePath,
+                             const std::vector<IndexPage>& pages) {
+    const fs::path base = fs::path(spineFilePath).parent_path();
+    std::set<std::string> folders;
+    std::string last;
+    auto add = [&](const fs::path& file) {
+        std::string folder = file.parent_path().lexically_relative(base).generic_string();
+        if (folder.empty()) folder = ".";
+        if (folder != last) folders.insert(folder);
+        last = std::move(folder);
+    };
     for (const IndexPage& page : pages) {
-        files.Add(page.address);
-        files.Add(std::string_view("\0", 1));
-        if (FileExists(page.pagePath)) {
-            const std::string bytes = ffgetFileAsString(page.pagePath);
-            files.Add(static_cast<int64_t>(bytes.size()));
-            files.Add(bytes);
-        } else {
-            files.Add(int64_t{-1});
-        }
+        add(fs::path(page.pagePath));
+        add(base / page.address);
     }
-    return fingerprint.substr(0, fingerprint.find('-')) + "-" + Hex(files.h);
+    std::string text;
+    for (const auto& folder : folders) text += folder + "\n";
+    return text;
+}
+
+std::string IndexQuickFingerprint(const std::string& spineFilePath, const std::string& folders) {
+    Fnv1a h;
+    auto addTimes = [&h](const std::string& path) {
+        struct stat st {};
+        const bool found = ::stat(path.c_str(), &st) == 0;
+        h.Add(found ? static_cast<int64_t>(st.st_size) : -1);
+        h.Add(found ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                    : -1);
+    };
+    addTimes(spineFilePath);
+    const fs::path base = fs::path(spineFilePath).parent_path();
+    size_t start = 0;
+    for (size_t nl = folders.find('\n'); nl != std::string::npos;
+         start = nl + 1, nl = folders.find('\n', start)) {
+        const std::string folder = folders.substr(start, nl - start);
+        h.Add(folder);
+        addTimes((base / folder).string());
+    }
+    return Hex(h.h);
+}
+
+IndexStamp MakeIndexStamp(const std::string& spineFilePath, const std::vector<IndexPage>& pages) {
+    IndexStamp stamp;
+    stamp.folders = IndexPageFolders(spineFilePath, pages);
+    stamp.quick = IndexQuickFingerprint(spineFilePath, stamp.folders);
+    stamp.fingerprint = IndexFingerprint(spineFilePath, pages);
+    return stamp;
 }
 
 void RecoverSearchIndex(const std::string& databasePath) {
@@ -123,7 +188,7 @@ void RecoverSearchIndex(const std::string& databasePath) {
 
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
-                                  const std::string& fingerprint, const IndexProgress& progress,
+                                  const IndexStamp& stamp, const IndexProgress& progress,
                                   const std::atomic<bool>* cancel) {
     IndexBuildResult result;
     const std::string building = databasePath + ".new";
@@ -138,6 +203,7 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         // One document and one term buffer serve every page.
         Xapian::Document doc;
         PageSink sink{nullptr, &sequences, {}};
+        Fnv1a content;
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
@@ -149,9 +215,12 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                 bytes = reader(page);
             } catch (const std::exception& e) {
                 result.problems.push_back(e.what());
+                AddPageContent(content, page);
                 if (progress) progress(i + 1, pages.size());
                 continue;
             }
+            // The bytes read are the file's unless the page is stored enciphered.
+            AddPageContent(content, page, page.enciphered ? nullptr : &bytes);
             enciphered = enciphered || page.enciphered;
             doc.clear_terms();
             sink.doc = &doc;
@@ -169,9 +238,11 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             return result;
         }
         db.set_metadata(kIndexFormatKey, kIndexFormat);
-        db.set_metadata(kIndexFingerprintKey, fingerprint);
-        if (!fingerprint.empty())
-            db.set_metadata(kIndexContentKey, IndexContentFingerprint(fingerprint, pages));
+        db.set_metadata(kIndexFingerprintKey, stamp.fingerprint);
+        if (!stamp.fingerprint.empty())
+            db.set_metadata(kIndexContentKey, ContentFingerprintOf(stamp.fingerprint, content));
+        db.set_metadata(kIndexFoldersKey, stamp.folders);
+        db.set_metadata(kIndexQuickKey, stamp.quick);
         db.set_metadata(kIndexTermCountKey, std::to_string(sequences.DistinctWords()));
         db.commit();
         db.close();

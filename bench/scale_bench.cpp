@@ -1,0 +1,260 @@
+// scale_bench [--sizes N,N,...] [--keep FOLDER]: the same publication generated at 1,000,
+// 10,000 and 100,000 pages (pages of documentation-like text in folders of 1,000 pages, a page
+// definition per page, a spine of branches of 100 leaves), and for each size:
+//   - folia-tool index, whole process: time and peak memory (/usr/bin/time);
+//   - folia-tool search, whole process, with the index current: median time of five runs;
+//   - search in process on the loaded index: median and 90th percentile over words from the
+//     most common to rare ones, counts and the first results page;
+//   - folia-tool spine info on the spine against xmllint --stream, time and peak memory.
+// Each figure is printed with its growth factor against the size before it and the goals.
+//
+// scale_bench generate N FOLDER: only writes the publication of N pages into FOLDER.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_timing.h"
+#include "generated_pages.h"
+#include "search/full_text_results_page.h"
+#include "search/full_text_search.h"
+#include "search/spine_index_pages.h"
+#include "search/stop_list.h"
+#include "spine/ez_spine.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+using namespace folia;
+using namespace folia::bench;
+
+namespace {
+
+constexpr size_t kPagesPerFolder = 1000;
+constexpr size_t kLeavesPerBranch = 100;
+constexpr size_t kWordsPerPage = 300;
+
+std::string FolderOf(size_t page) {
+    return "pages/f" + std::to_string((page - 1) / kPagesPerFolder);
+}
+
+// Writes FOLDER/scale.ezp and FOLDER/library with the spine scale.ezs and N pages.
+void Generate(size_t pageCount, const fs::path& folder) {
+    const fs::path library = folder / "library";
+    fs::create_directories(library / "pages");
+    Words words(30000);
+    ezSpine spine;
+    spine.SetName("Scale");
+    ezBranchPtr branch;
+    for (size_t n = 1; n <= pageCount; ++n) {
+        const std::string sub = FolderOf(n);
+        if ((n - 1) % kPagesPerFolder == 0) fs::create_directories(library / sub);
+        const std::string name = "p" + std::to_string(n);
+        std::ofstream(library / sub / (name + ".htm")) << MakePage(words, n, kWordsPerPage);
+        std::ofstream(library / sub / (name + ".ezc"))
+            << "<?xml version=\"1.0\"?>\n<ezHTMLStaticPage><initNode/><AssociatedHTMLfileName>"
+            << name << ".htm</AssociatedHTMLfileName><AssociatedHTMLrelativePath>" << sub
+            << "</AssociatedHTMLrelativePath><assocEncrypted>False</assocEncrypted>"
+               "</ezHTMLStaticPage>\n";
+        if ((n - 1) % kLeavesPerBranch == 0)
+            branch = spine.Branches().Add("", "", "Chapter " + std::to_string(n / 100 + 1),
+                                          &spine);
+        branch->Leaves().Add(name + ".ezc", sub, "", "Section " + std::to_string(n), "",
+                             branch->KeyText(), "", "k" + std::to_string(n), &spine, false);
+    }
+    spine.AllLeaves().item(1)->SetDefaultLeaf(true);
+    spine.Save((library / "scale.ezs").string());
+    std::ofstream(folder / "scale.ezp")
+        << "<?xml version=\"1.0\"?>\n<ezProject><ezpHasDBsources>False</ezpHasDBsources>"
+           "<ezpDescription>Scale</ezpDescription><ezpName>Scale</ezpName>"
+           "<ezpStartupFile>scale.ezs</ezpStartupFile><ezpSearchPage></ezpSearchPage>"
+           "<tlbrShowToolTips>True</tlbrShowToolTips><tlbrVisible>True</tlbrVisible>"
+           "<tlbrBorderStyle>0</tlbrBorderStyle><tlbrStyle>0</tlbrStyle>"
+           "<tlbrTextAlign>0</tlbrTextAlign><tlbrMaskBlue>0</tlbrMaskBlue>"
+           "<tlbrMaskGreen>0</tlbrMaskGreen><tlbrMaskRed>0</tlbrMaskRed>"
+           "<higBase><higColour><BGcolor>#FFFF00</BGcolor><FontColor></FontColor></higColour>"
+           "</higBase></ezProject>\n";
+}
+
+struct ProcessFigures {
+    double seconds = 0;
+    double peakMb = 0;
+    int exitCode = 0;
+};
+
+// Runs command under /usr/bin/time; its output goes to log.
+ProcessFigures TimeProcess(const std::string& command, const std::string& log) {
+    const std::string figures = log + ".time";
+    const std::string line = "/usr/bin/time -o '" + figures + "' -f '%e %M' " + command + " >'" +
+                             log + "' 2>&1";
+    ProcessFigures f;
+    const int status = std::system(line.c_str());
+    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(figures);
+    long kb = 0;
+    in >> f.seconds >> kb;
+    f.peakMb = kb / 1024.0;
+    return f;
+}
+
+ProcessFigures MedianOf(std::vector<ProcessFigures> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))];
+}
+
+struct SizeFigures {
+    size_t pages = 0;
+    ProcessFigures index, search, spine, xmllint;
+    double spineFileMb = 0;
+    double searchMedianMs = 0, searchP90Ms = 0;
+    size_t widestHits = 0;
+};
+
+// Searches in process: a word at each rank of use, from the most common word down.
+void SearchInProcess(const fs::path& folder, SizeFigures& out) {
+    const std::string library = (folder / "library").string();
+    FullTextSearch search;
+    search.LoadIndex("scale", library, (folder / "cache").string(),
+                     IndexSourceForSpineFile(library + "/scale.ezs", library));
+    search.WaitForIndex();
+    if (search.IndexLoadState != kIndexReady) {
+        std::fprintf(stderr, "index not ready: %s\n", search.IndexError().c_str());
+        std::exit(1);
+    }
+    Words words(30000);
+    std::vector<double> ms;
+    for (int round = 0; round < 2; ++round) {
+        ms.clear();
+        for (size_t rank : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597,
+                            2584, 4181, 6765}) {
+            const auto start = Clock::now();
+            search.Search(words.At(rank), "");
+            MakeFullTextResultsPage(search.FullTextResults);
+            ms.push_back(Ms(start, Clock::now()));
+            out.widestHits = std::max(out.widestHits, search.FullTextResults.size());
+        }
+    }
+    out.searchMedianMs = Percentile(ms, 0.5);
+    out.searchP90Ms = Percentile(ms, 0.9);
+}
+
+SizeFigures Measure(size_t pages, const fs::path& folder) {
+    SizeFigures f;
+    f.pages = pages;
+    const std::string tool = FOLIA_TOOL;
+    const std::string project = (folder / "scale.ezp").string();
+    const std::string log = (folder / "run.log").string();
+    const std::string home = "FOLIA_HOME='" + (folder / "home").string() + "' ";
+    f.index = TimeProcess("env " + home + "'" + tool + "' index '" + project + "'", log);
+    std::vector<ProcessFigures> runs;
+    for (int i = 0; i < 6; ++i)
+        runs.push_back(TimeProcess("env " + home + "'" + tool + "' search '" + project + "' " +
+                                       Words(30000).At(0),
+                                   log));
+    runs.erase(runs.begin());  // warm-up
+    f.search = MedianOf(runs);
+    SearchInProcess(folder, f);
+    const std::string spine = (folder / "library" / "scale.ezs").string();
+    f.spineFileMb = fs::file_size(spine) / 1e6;
+    runs.clear();
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(TimeProcess("'" + tool + "' spine info '" + spine + "'", log));
+    f.spine = MedianOf(runs);
+    runs.clear();
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(TimeProcess("xmllint --stream --noout '" + spine + "'", log));
+    f.xmllint = MedianOf(runs);
+    return f;
+}
+
+void PrintTable(const std::vector<SizeFigures>& all) {
+    std::printf("\n%-44s", "figure");
+    for (const auto& f : all) std::printf(" %12zu", f.pages);
+    std::printf("   growth per step\n");
+    auto row = [&](const char* name, auto value, const char* goal) {
+        std::printf("%-44s", name);
+        for (const auto& f : all) std::printf(" %12.3f", value(f));
+        std::printf("  ");
+        for (size_t i = 1; i < all.size(); ++i)
+            std::printf(" x%.2f", value(all[i - 1]) > 0 ? value(all[i]) / value(all[i - 1]) : 0.0);
+        std::printf("   goal: %s\n", goal);
+    };
+    row("folia-tool search, whole process (s)", [](auto& f) { return f.search.seconds; },
+        "largest vs smallest <= 2x");
+    row("folia-tool search, peak memory (MB)", [](auto& f) { return f.search.peakMb; }, "-");
+    row("folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
+        "growth 10k -> 100k <= 11x");
+    row("folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; },
+        "<= 256 MB");
+    row("search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-");
+    row("search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
+        "<= 20 ms at 100k");
+    row("spine info / xmllint --stream, time", [](auto& f) {
+            return f.spine.seconds / std::max(0.001, f.xmllint.seconds);
+        },
+        "<= 1.0x");
+    row("spine info peak memory / spine file", [](auto& f) {
+            return f.spine.peakMb * 1.048576 / std::max(0.001, f.spineFileMb);
+        },
+        "<= 1.2x");
+    if (all.size() > 1) {
+        const auto &small = all.front(), &large = all.back();
+        std::printf("\nfolia-tool search %zu pages vs %zu pages: x%.2f (goal <= 2x)\n",
+                    large.pages, small.pages, large.search.seconds / small.search.seconds);
+    }
+    std::printf("reader start to first page: measured by bench_ui on the demo; not measured "
+                "here (it needs the window)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "generate") {
+        Generate(std::stoul(argv[2]), argv[3]);
+        return 0;
+    }
+    std::vector<size_t> sizes = {1000, 10000, 100000};
+    std::string keep;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--sizes") {
+            sizes.clear();
+            std::stringstream list(argv[i + 1]);
+            for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stoul(n));
+        } else if (option == "--keep") {
+            keep = argv[i + 1];
+        }
+    }
+    LoadStopList(std::string());
+    const fs::path root = keep.empty() ? fs::temp_directory_path() /
+                                             ("folia-scale-bench-" + std::to_string(getpid()))
+                                       : fs::path(keep);
+    std::vector<SizeFigures> all;
+    for (size_t pages : sizes) {
+        const fs::path folder = root / std::to_string(pages);
+        if (!fs::exists(folder / "scale.ezp")) {
+            std::printf("Generating %zu pages...\n", pages);
+            std::fflush(stdout);
+            Generate(pages, folder);
+        }
+        std::printf("Measuring %zu pages...\n", pages);
+        std::fflush(stdout);
+        all.push_back(Measure(pages, folder));
+    }
+    PrintTable(all);
+    if (keep.empty()) fs::remove_all(root);
+    return 0;
+}
