@@ -64,8 +64,7 @@ void Generate(size_t pageCount, const fs::path& folder) {
             << "</AssociatedHTMLrelativePath><assocEncrypted>False</assocEncrypted>"
                "</ezHTMLStaticPage>\n";
         if ((n - 1) % kLeavesPerBranch == 0)
-            branch = spine.Branches().Add("", "", "Chapter " + std::to_string(n / 100 + 1),
-                                          &spine);
+            branch = spine.Branches().Add("", "", "Chapter " + std::to_string(n / 100 + 1), &spine);
         branch->Leaves().Add(name + ".ezc", sub, "", "Section " + std::to_string(n), "",
                              branch->KeyText(), "", "k" + std::to_string(n), &spine, false);
     }
@@ -92,8 +91,8 @@ struct ProcessFigures {
 // Runs command under /usr/bin/time; its output goes to log.
 ProcessFigures TimeProcess(const std::string& command, const std::string& log) {
     const std::string figures = log + ".time";
-    const std::string line = "/usr/bin/time -o '" + figures + "' -f '%e %M' " + command + " >'" +
-                             log + "' 2>&1";
+    const std::string line =
+        "/usr/bin/time -o '" + figures + "' -f '%e %M' " + command + " >'" + log + "' 2>&1";
     ProcessFigures f;
     const int status = std::system(line.c_str());
     f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -138,8 +137,8 @@ void SearchInProcess(const fs::path& folder, SizeFigures& out) {
     std::vector<double> ms;
     for (int round = 0; round < 2; ++round) {
         ms.clear();
-        for (size_t rank : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597,
-                            2584, 4181, 6765}) {
+        for (size_t rank : {0,  1,   2,   3,   5,   8,   13,   21,   34,   55,
+                            89, 144, 233, 377, 610, 987, 1597, 2584, 4181, 6765}) {
             const auto start = Clock::now();
             search.Search(words.At(rank), "");
             MakeFullTextResultsPage(search.FullTextResults);
@@ -161,9 +160,8 @@ SizeFigures Measure(size_t pages, const fs::path& folder) {
     f.index = TimeProcess("env " + home + "'" + tool + "' index '" + project + "'", log);
     std::vector<ProcessFigures> runs;
     for (int i = 0; i < 6; ++i)
-        runs.push_back(TimeProcess("env " + home + "'" + tool + "' search '" + project + "' " +
-                                       Words(30000).At(0),
-                                   log));
+        runs.push_back(TimeProcess(
+            "env " + home + "'" + tool + "' search '" + project + "' " + Words(30000).At(0), log));
     runs.erase(runs.begin());  // warm-up
     f.search = MedianOf(runs);
     SearchInProcess(folder, f);
@@ -192,31 +190,36 @@ void PrintTable(const std::vector<SizeFigures>& all) {
             std::printf(" x%.2f", value(all[i - 1]) > 0 ? value(all[i]) / value(all[i - 1]) : 0.0);
         std::printf("   goal: %s\n", goal);
     };
-    row("folia-tool search, whole process (s)", [](auto& f) { return f.search.seconds; },
+    row(
+        "folia-tool search, whole process (s)", [](auto& f) { return f.search.seconds; },
         "largest vs smallest <= 2x");
-    row("folia-tool search, peak memory (MB)", [](auto& f) { return f.search.peakMb; }, "-");
-    row("folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
+    row(
+        "folia-tool search, peak memory (MB)", [](auto& f) { return f.search.peakMb; }, "-");
+    row(
+        "folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
         "growth 10k -> 100k <= 11x");
-    row("folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; },
-        "<= 256 MB");
-    row("search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-");
-    row("search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
+    row(
+        "folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; }, "<= 256 MB");
+    row(
+        "search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-");
+    row(
+        "search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
         "<= 20 ms at 100k");
-    row("spine info / xmllint --stream, time", [](auto& f) {
-            return f.spine.seconds / std::max(0.001, f.xmllint.seconds);
-        },
-        "<= 1.0x");
-    row("spine info peak memory / spine file", [](auto& f) {
-            return f.spine.peakMb * 1.048576 / std::max(0.001, f.spineFileMb);
-        },
+    row(
+        "spine info / xmllint --stream, time",
+        [](auto& f) { return f.spine.seconds / std::max(0.001, f.xmllint.seconds); }, "<= 1.0x");
+    row(
+        "spine info peak memory / spine file",
+        [](auto& f) { return f.spine.peakMb * 1.048576 / std::max(0.001, f.spineFileMb); },
         "<= 1.2x");
     if (all.size() > 1) {
         const auto &small = all.front(), &large = all.back();
-        std::printf("\nfolia-tool search %zu pages vs %zu pages: x%.2f (goal <= 2x)\n",
-                    large.pages, small.pages, large.search.seconds / small.search.seconds);
+        std::printf("\nfolia-tool search %zu pages vs %zu pages: x%.2f (goal <= 2x)\n", large.pages,
+                    small.pages, large.search.seconds / small.search.seconds);
     }
-    std::printf("reader start to first page: measured by bench_ui on the demo; not measured "
-                "here (it needs the window)\n");
+    std::printf(
+        "reader start to first page: measured by bench_ui on the demo; not measured "
+        "here (it needs the window)\n");
 }
 
 }  // namespace
@@ -239,9 +242,9 @@ int main(int argc, char** argv) {
         }
     }
     LoadStopList(std::string());
-    const fs::path root = keep.empty() ? fs::temp_directory_path() /
-                                             ("folia-scale-bench-" + std::to_string(getpid()))
-                                       : fs::path(keep);
+    const fs::path root =
+        keep.empty() ? fs::temp_directory_path() / ("folia-scale-bench-" + std::to_string(getpid()))
+                     : fs::path(keep);
     std::vector<SizeFigures> all;
     for (size_t pages : sizes) {
         const fs::path folder = root / std::to_string(pages);

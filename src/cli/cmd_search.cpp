@@ -93,9 +93,9 @@ int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
         outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spine.FileName()));
     const std::string label = "Indexing " + spine.FileName();
     ProgressBar bar;
-    IndexBuildResult result = BuildSearchIndex(
-        target, pages.pages, ReadIndexPage, MakeIndexStamp(spinePath, pages.pages),
-        [&](size_t done, size_t total) { bar.Update(label, done, total); });
+    IndexBuildResult result =
+        BuildSearchIndex(target, pages.pages, ReadIndexPage, MakeIndexStamp(spinePath, pages.pages),
+                         [&](size_t done, size_t total) { bar.Update(label, done, total); });
     bar.Finish();
     for (const auto& problem : result.problems)
         std::cerr << spine.FileName() << ": skipped " << problem << "\n";

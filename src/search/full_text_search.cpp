@@ -102,9 +102,9 @@ bool MarkerHolds(const std::string& marker, const std::string& text) {
 struct FoundIndex {
     std::unique_ptr<FullTextIndex> index;
     StoredStamp stored;
-    bool current = false;       // passed the quick check
-    std::string quickMarker;    // where a full check passed is remembered
-    std::string quickNow;       // the quick fingerprint now
+    bool current = false;     // passed the quick check
+    std::string quickMarker;  // where a full check passed is remembered
+    std::string quickNow;     // the quick fingerprint now
     std::string confirmedMarker;
 };
 
@@ -120,7 +120,8 @@ bool IndexBuiltFrom(const StoredStamp& index, const std::string& fingerprint,
                     const std::string& confirmedMarker) {
     if (index.fingerprint == fingerprint) return true;
     if (index.content.empty() || !pages) return false;
-    const std::string confirmation = index.path + "\n" + index.fingerprint + "\n" + fingerprint + "\n";
+    const std::string confirmation =
+        index.path + "\n" + index.fingerprint + "\n" + fingerprint + "\n";
     if (MarkerHolds(confirmedMarker, confirmation)) return true;
     if (IndexContentFingerprint(fingerprint, pages()) != index.content) return false;
     if (!confirmedMarker.empty()) RememberInMarker(confirmedMarker, confirmation);
@@ -310,11 +311,14 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
         refreshedWords_ = std::move(words);
         refreshedPath_ = path;
     } catch (const std::exception& e) {
-        if (!IndexLoaded) Fail(e.what());
-        else DebugLog(std::string("Search index: ") + e.what());
+        if (!IndexLoaded)
+            Fail(e.what());
+        else
+            DebugLog(std::string("Search index: ") + e.what());
     } catch (...) {
         // Nothing may leave the loader thread: that would end the program.
-        if (!IndexLoaded) Fail("The search index " + indexName + " cannot be loaded (unknown error)");
+        if (!IndexLoaded)
+            Fail("The search index " + indexName + " cannot be loaded (unknown error)");
     }
 }
 

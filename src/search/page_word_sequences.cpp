@@ -48,7 +48,28 @@ std::string ReadSequenceFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+// Words held in memory before they are added to the spill file.
+constexpr size_t kSpillBlock = 1 << 20;
+}  // namespace
+
+void PageWordSequences::SpillTo(const std::string& path) {
+    spillPath_ = path;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw Error("The word sequence file " + path + " cannot be written");
+}
+
+void PageWordSequences::Spill() {
+    std::ofstream out(spillPath_, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(sequence_.data()),
+              static_cast<std::streamsize>(sequence_.size() * sizeof(uint32_t)));
+    if (!out) throw Error("The word sequence file " + spillPath_ + " cannot be written");
+    spilled_ += sequence_.size();
+    sequence_.clear();
+}
+
 void PageWordSequences::AddWord(std::string_view word, size_t longestWord) {
+    if (!spillPath_.empty() && sequence_.size() >= kSpillBlock) Spill();
     if (word.size() > longestWord) {
         sequence_.push_back(kNoWord);
         return;
@@ -73,9 +94,15 @@ void PageWordSequences::Write(const std::string& path, const PageCipherKey* key)
               [this](uint32_t a, uint32_t b) { return *words_[a] < *words_[b]; });
     std::vector<uint32_t> rank(words_.size());
     for (uint32_t r = 0; r < order.size(); ++r) rank[order[r]] = r;
-    for (uint32_t& id : sequence_) {
-        if (id != kNoWord) id = rank[id];
-    }
+    auto renumber = [&rank](std::vector<uint32_t>& ids) {
+        for (uint32_t& id : ids) {
+            if (id != kNoWord) id = rank[id];
+        }
+    };
+    auto write = [](std::ofstream& out, const std::vector<uint32_t>& ids) {
+        out.write(reinterpret_cast<const char*>(ids.data()),
+                  static_cast<std::streamsize>(ids.size() * sizeof(uint32_t)));
+    };
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const uint64_t pages = offsets_.size() - 1, words = words_.size();
     out.write(kMagic, sizeof kMagic);
@@ -83,8 +110,27 @@ void PageWordSequences::Write(const std::string& path, const PageCipherKey* key)
     out.write(reinterpret_cast<const char*>(&words), sizeof words);
     out.write(reinterpret_cast<const char*>(offsets_.data()),
               static_cast<std::streamsize>(offsets_.size() * sizeof(uint64_t)));
-    out.write(reinterpret_cast<const char*>(sequence_.data()),
-              static_cast<std::streamsize>(sequence_.size() * sizeof(uint32_t)));
+    if (!spillPath_.empty()) {
+        // The spilled words, block by block, then the ones still in memory.
+        std::vector<uint32_t> rest = std::move(sequence_);
+        std::ifstream in(spillPath_, std::ios::binary);
+        std::vector<uint32_t> block(kSpillBlock);
+        for (uint64_t left = spilled_; left > 0 && in;) {
+            block.resize(std::min<uint64_t>(left, kSpillBlock));
+            in.read(reinterpret_cast<char*>(block.data()),
+                    static_cast<std::streamsize>(block.size() * sizeof(uint32_t)));
+            renumber(block);
+            write(out, block);
+            left -= block.size();
+        }
+        const bool failed = !in;
+        in.close();
+        ::unlink(spillPath_.c_str());
+        if (failed) throw Error("The word sequence file " + spillPath_ + " cannot be read");
+        sequence_ = std::move(rest);
+    }
+    renumber(sequence_);
+    write(out, sequence_);
     out.close();
     if (!out) throw Error("The word sequence file " + path + " cannot be written");
     if (key) Encipher(path, *key);

@@ -23,9 +23,12 @@ class PageWordSequences {
     // The file's name inside the database folder.
     static constexpr const char* kFileName = "folia-words.bin";
 
-    // Building: the words of the next page, one by one, then EndPage.
+    // Building: the words of the next page, one by one, then EndPage. With a spill file, the
+    // words are kept there as they come, in blocks, so that memory holds the word list and the
+    // page offsets only; Write removes it.
+    void SpillTo(const std::string& path);
     void AddWord(std::string_view word, size_t longestWord);
-    void EndPage() { offsets_.push_back(sequence_.size()); }
+    void EndPage() { offsets_.push_back(spilled_ + sequence_.size()); }
     void AddPage(const std::vector<std::string>& words, size_t longestWord);
     size_t DistinctWords() const { return words_.size(); }
     // Numbers the words by their sorted order (the index's term order) and writes the file,
@@ -56,6 +59,9 @@ class PageWordSequences {
     std::vector<uint32_t> sequence_;
     std::vector<uint64_t> offsets_{0};
     bool loaded_ = false;
+    std::string spillPath_;
+    uint64_t spilled_ = 0;  // words already in the spill file
+    void Spill();
 };
 
 }  // namespace folia

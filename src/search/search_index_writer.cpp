@@ -1,6 +1,8 @@
 #include "search/search_index_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xapian.h>
 
 #include <cstdio>
@@ -57,6 +59,26 @@ struct PageSink {
         sink.sequences->AddWord(word, kLongestIndexedWord);
     }
 };
+
+// Pages added to the database between two commits.
+constexpr size_t kPagesPerBatch = 1000;
+
+// Every file of a folder, then the folder, to the disk; errors are ignored (the index is then
+// only less safe against a power cut).
+void SyncFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 std::string AsidePath(const std::string& databasePath) {
     return databasePath + ".old";
@@ -198,8 +220,10 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
     fs::remove_all(building, ec);
     bool enciphered = false;
     try {
-        Xapian::WritableDatabase db(building, Xapian::DB_CREATE_OR_OVERWRITE);
+        Xapian::WritableDatabase db(
+            building, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC | Xapian::DB_NO_TERMLIST);
         PageWordSequences sequences;
+        sequences.SpillTo(JoinPath(building, "folia-words.spill"));
         // One document and one term buffer serve every page.
         Xapian::Document doc;
         PageSink sink{nullptr, &sequences, {}};
@@ -229,7 +253,9 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             doc.set_data(EncodeRecordData(page.address, title.empty() ? page.title : title,
                                           page.spineFile, page.leafReference));
             db.add_document(doc);
-            ++result.pagesIndexed;
+            // Written out in batches, so that memory stays the same whatever the number of
+            // pages.
+            if (++result.pagesIndexed % kPagesPerBatch == 0) db.commit();
             if (progress) progress(i + 1, pages.size());
         }
         if (result.cancelled) {
@@ -257,6 +283,9 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         fs::remove_all(building, ec);
         throw;
     }
+    // The database is written without waiting for the disk, batch after batch; all of it
+    // reaches the disk once, before it is put in place.
+    SyncFolder(building);
     // Old aside, new in, old removed: at every moment one complete index is at databasePath or
     // aside, where RecoverSearchIndex finds it.
     const bool hadOld = fs::exists(databasePath, ec);

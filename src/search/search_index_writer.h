@@ -45,8 +45,7 @@ std::string IndexContentFingerprint(const std::string& fingerprint,
 
 // The folders holding the pages and their page definitions, relative to the spine file's
 // folder, sorted, one a line.
-std::string IndexPageFolders(const std::string& spineFilePath,
-                             const std::vector<IndexPage>& pages);
+std::string IndexPageFolders(const std::string& spineFilePath, const std::vector<IndexPage>& pages);
 // What an index is checked against when it is opened, without reading the spine or a page: the
 // size and modification time of the spine file and the modification time of each of folders
 // (as IndexPageFolders gives them). A page added, removed or renamed, and every save that writes
@@ -76,8 +75,7 @@ IndexStamp MakeIndexStamp(const std::string& spineFilePath, const std::vector<In
 // database when it cannot be written.
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
-                                  const IndexStamp& stamp,
-                                  const IndexProgress& progress = {},
+                                  const IndexStamp& stamp, const IndexProgress& progress = {},
                                   const std::atomic<bool>* cancel = nullptr);
 
 // Puts right what a killed build left at databasePath: an index set aside and not replaced is

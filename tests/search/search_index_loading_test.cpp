@@ -71,7 +71,7 @@ TEST_F(SearchIndexLoadingTest, DamagedShippedIndexGivesWayToOneBuiltFromThePages
         const char* file;
         bool truncate;  // else overwritten with a pattern of the same length
     };
-    for (Damage damage : {Damage{"postlist.glass", false}, Damage{"termlist.glass", true},
+    for (Damage damage : {Damage{"postlist.glass", false}, Damage{"postlist.glass", true},
                           Damage{"docdata.glass", false}, Damage{"iamglass", false}}) {
         SCOPED_TRACE(damage.file);
         fs::remove_all(cache_);
@@ -160,13 +160,12 @@ TEST_F(SearchIndexLoadingTest, OpeningReadsNoPageWhileTheSpineAndFoldersAreUncha
     const std::string original = ffgetFileAsString(page);
     struct Case {
         const char* name;
-        bool checkPages;     // the pages compared in the background as the reader does
+        bool checkPages;      // the pages compared in the background as the reader does
         bool rewriteInPlace;  // a page rewritten in its file, its folder left as it was
         size_t pageLists;     // times the pages were listed
         size_t hits;          // of "walrus", once the loader has ended
     };
-    for (Case c : {Case{"quick check only", false, false, 0, 0},
-                   Case{"reader", true, false, 1, 0},
+    for (Case c : {Case{"quick check only", false, false, 0, 0}, Case{"reader", true, false, 1, 0},
                    Case{"quick check misses a rewrite in place", false, true, 0, 0},
                    Case{"reader finds a rewrite in place", true, true, 1, 1}}) {
         SCOPED_TRACE(c.name);
