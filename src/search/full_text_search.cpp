@@ -14,6 +14,9 @@
 namespace folia {
 namespace {
 
+// Above this many pages found, the search reads every page record at once.
+constexpr size_t kRecordsReadOneByOne = 2000;
+
 uint64_t Fnv1a(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {
@@ -471,16 +474,19 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
                         std::to_string(kMaxWordsPerTerm) + " words of the index; only the first " +
                         std::to_string(kMaxWordsPerTerm) + " were searched.";
     }
+    // Many pages found: every record at once, which later searches reuse, is quicker than
+    // one read each.
+    if (found.size() > kRecordsReadOneByOne) index_->LoadRecords();
     FullTextResults.reserve(found.size());
     for (const PageMatches& m : found) {
-        const PageRecord& record = index_->Record(m.page);
+        PageRecord record = index_->Record(m.page);
         FullTextResult r;
-        r.PageAddress = record.address;
+        r.PageAddress = std::move(record.address);
         r.PageNumber = static_cast<int32_t>(m.page);
         r.MatchCount = static_cast<int32_t>(std::min<uint32_t>(m.matches, INT32_MAX));
-        r.Title = record.title;
-        r.SpineFile = record.spineFile;
-        r.LeafReference = record.leafReference;
+        r.Title = std::move(record.title);
+        r.SpineFile = std::move(record.spineFile);
+        r.LeafReference = std::move(record.leafReference);
         FullTextResults.push_back(std::move(r));
     }
     FullTextResultsAvailable = !FullTextResults.empty();

@@ -1,5 +1,8 @@
 #include "search/page_word_sequences.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,17 +139,73 @@ void PageWordSequences::Write(const std::string& path, const PageCipherKey* key)
     if (key) Encipher(path, *key);
 }
 
+PageWordSequences::~PageWordSequences() {
+    Unmap();
+}
+
+void PageWordSequences::Unmap() {
+    if (map_) ::munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+}
+
 void PageWordSequences::Read(const std::string& path, size_t pageCount, size_t wordCount) {
     offsets_.assign(1, 0);
     sequence_.clear();
+    Unmap();
     loaded_ = false;
-    Parse(path, ReadSequenceFile(path), pageCount, wordCount);
+    path_ = path;
+    wordCount_ = wordCount;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw Error("The word sequence file " + path + " does not exist");
+    if (GetPageCipherState(path) == PageCipherState::Plain) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0) ::close(fd);
+            throw Error("The word sequence file " + path + " cannot be read");
+        }
+        mapSize_ = static_cast<size_t>(st.st_size);
+        void* map = mapSize_ ? ::mmap(nullptr, mapSize_, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+        ::close(fd);
+        if (map == MAP_FAILED) {
+            mapSize_ = 0;
+            throw Error("The word sequence file " + path + " cannot be read");
+        }
+        map_ = map;
+        try {
+            Parse(path, std::string_view(static_cast<const char*>(map_), mapSize_), pageCount,
+                  wordCount);
+        } catch (...) {
+            Unmap();
+            throw;
+        }
+    } else {
+        const std::string bytes = ReadSequenceFile(path);
+        Parse(path, bytes, pageCount, wordCount);
+        // The words move out of the bytes, which go.
+        sequence_.resize(offsets_.back());
+        if (!sequence_.empty())
+            std::memcpy(sequence_.data(), data_, sequence_.size() * sizeof(uint32_t));
+        data_ = sequence_.data();
+    }
+    checked_.assign(offsets_.size(), 0);
     loaded_ = true;
+}
+
+void PageWordSequences::CheckPage(uint32_t page, std::span<const uint32_t> words) const {
+    for (uint32_t id : words) {
+        if (id != kNoWord && id >= wordCount_)
+            throw Error("The word sequence file " + path_ +
+                        " is damaged: a word number is out of range");
+    }
+    checked_[page] = 1;
 }
 
 // Every count of the header is checked against the file's length before anything is sized from
 // it, so a damaged number is refused at once instead of asking for gigabytes.
-void PageWordSequences::Parse(const std::string& path, const std::string& bytes, size_t pageCount,
+void PageWordSequences::Parse(const std::string& path, std::string_view bytes, size_t pageCount,
                               size_t wordCount) {
     auto damaged = [&path](const std::string& why) {
         return Error("The word sequence file " + path + " is damaged: " + why);
@@ -171,15 +230,9 @@ void PageWordSequences::Parse(const std::string& path, const std::string& bytes,
     const size_t sequenceBytes = rest - offsetBytes;
     if (sequenceBytes % sizeof(uint32_t) != 0 || offsets.back() != sequenceBytes / sizeof(uint32_t))
         throw damaged("its length does not match its page offsets");
-    std::vector<uint32_t> sequence(offsets.back());
-    if (sequenceBytes > 0) {  // an index of empty pages has no words to copy
-        std::memcpy(sequence.data(), bytes.data() + kHeaderSize + offsetBytes, sequenceBytes);
-    }
-    for (uint32_t id : sequence) {
-        if (id != kNoWord && id >= wordCount) throw damaged("a word number is out of range");
-    }
     offsets_ = std::move(offsets);
-    sequence_ = std::move(sequence);
+    // The header and offsets are a multiple of 8 bytes: the words are aligned in the mapping.
+    data_ = reinterpret_cast<const uint32_t*>(bytes.data() + kHeaderSize + offsetBytes);
 }
 
 }  // namespace folia

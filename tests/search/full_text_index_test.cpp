@@ -288,7 +288,8 @@ TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
 }
 
 // The word sequence file is checked against its own length and the index before anything is
-// sized from it: a damaged or missing file is refused at once with its name.
+// sized from it: a damaged or missing file is refused at once with its name; a word number out
+// of range, when its page is read.
 TEST_F(FullTextIndexTest, DamagedWordSequenceFileIsRefused) {
     index_.reset();
     const std::string file = path_ + "/" + PageWordSequences::kFileName;
@@ -319,6 +320,12 @@ TEST_F(FullTextIndexTest, DamagedWordSequenceFileIsRefused) {
         FullTextIndex index(path_);
         try {
             index.Load(nullptr);
+            // A page's word numbers are checked when the page is first read: the last word
+            // of the last page is in this phrase.
+            std::vector<SearchTerm> terms;
+            std::string phrase = "\"except review\"";
+            ParseSearchCriteria(phrase, terms, true);
+            index.Evaluate(terms, WordMatch::WholeWord, true);
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << c.name << e.what();
