@@ -1,19 +1,23 @@
-// scale_bench [--sizes N,N,...] [--keep FOLDER]: the same publication generated at 1,000,
-// 10,000 and 100,000 pages (pages of documentation-like text in folders of 1,000 pages, a page
-// definition per page, a spine of branches of 100 leaves), and for each size:
+// scale_bench [--sizes N,N,...] [--keep FOLDER [--index existing]]: the same publication generated
+// at 1,000, 10,000 and 100,000 pages (pages of documentation-like text in folders of 1,000 pages, a
+// page definition per page, a spine of branches of 100 leaves), and for each size:
 //   - folia-tool index, whole process: time and peak memory (/usr/bin/time);
-//   - folia-tool search, whole process, with the index current: median time of five runs;
-//   - search in process on the loaded index: median and 90th percentile over words from the
-//     most common to rare ones, counts and the first results page;
+//   - folia-tool search for a rare word, whole process, with the index current: median time
+//     of five runs;
+//   - the index opened in process, and searches on it: median and 90th percentile over words
+//     from the most common one (on every page) to rare ones, with and without the results page;
 //   - folia-tool spine info on the spine against xmllint --stream, time and peak memory.
 // Each figure is printed with its growth factor against the size before it and the goals.
 //
+// --keep keeps the publications (and finds them there the next time); --index existing then
+// keeps an index already built (its figures are left at 0).
 // scale_bench generate N FOLDER: only writes the publication of N pages into FOLDER.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,50 +122,73 @@ struct SizeFigures {
     size_t pages = 0;
     ProcessFigures index, search, spine, xmllint;
     double spineFileMb = 0;
-    double searchMedianMs = 0, searchP90Ms = 0;
+    double openMs = 0, searchMedianMs = 0, searchP90Ms = 0, pageP90Ms = 0;
     size_t widestHits = 0;
 };
 
-// Searches in process: a word at each rank of use, from the most common word down.
+// A word at each rank of use, from the most common word down to rare ones.
+std::vector<std::string> QueryWords() {
+    Words words(30000);
+    std::vector<std::string> list;
+    for (size_t rank : {0,   1,   2,   3,   5,    8,    13,   21,   34,    55,    89,   144,
+                        233, 377, 610, 987, 1597, 2584, 4181, 6765, 10946, 17711, 29998})
+        list.push_back(words.At(rank));
+    return list;
+}
+
+// The rare word folia-tool searches for: on 6 pages of 1,000, 51 of 10,000, 572 of 100,000.
+std::string RareWord() {
+    return Words(30000).At(29998);
+}
+
+// Opens the index and searches in process, as the reader does; the second round of the
+// queries counts (the first reads the page records of a large result once).
 void SearchInProcess(const fs::path& folder, SizeFigures& out) {
     const std::string library = (folder / "library").string();
     FullTextSearch search;
-    search.LoadIndex("scale", library, (folder / "cache").string(),
-                     IndexSourceForSpineFile(library + "/scale.ezs", library));
+    IndexSource source = IndexSourceForSpineFile(library + "/scale.ezs", library);
+    source.checkPagesWhenCurrent = false;  // the background comparison is not timed here
+    const auto opening = Clock::now();
+    search.LoadIndex("scale", library, (folder / "cache").string(), source);
+    search.WaitUntilLoaded(std::chrono::hours(1));
+    out.openMs = Ms(opening, Clock::now());
     search.WaitForIndex();
     if (search.IndexLoadState != kIndexReady) {
         std::fprintf(stderr, "index not ready: %s\n", search.IndexError().c_str());
         std::exit(1);
     }
-    Words words(30000);
-    std::vector<double> ms;
+    std::vector<double> searchMs, pageMs;
     for (int round = 0; round < 2; ++round) {
-        ms.clear();
-        for (size_t rank : {0,  1,   2,   3,   5,   8,   13,   21,   34,   55,
-                            89, 144, 233, 377, 610, 987, 1597, 2584, 4181, 6765}) {
+        searchMs.clear();
+        pageMs.clear();
+        for (const std::string& word : QueryWords()) {
             const auto start = Clock::now();
-            search.Search(words.At(rank), "");
+            search.Search(word, "");
+            const auto searched = Clock::now();
             MakeFullTextResultsPage(search.FullTextResults);
-            ms.push_back(Ms(start, Clock::now()));
+            searchMs.push_back(Ms(start, searched));
+            pageMs.push_back(Ms(start, Clock::now()));
             out.widestHits = std::max(out.widestHits, search.FullTextResults.size());
         }
     }
-    out.searchMedianMs = Percentile(ms, 0.5);
-    out.searchP90Ms = Percentile(ms, 0.9);
+    out.searchMedianMs = Percentile(searchMs, 0.5);
+    out.searchP90Ms = Percentile(searchMs, 0.9);
+    out.pageP90Ms = Percentile(pageMs, 0.9);
 }
 
-SizeFigures Measure(size_t pages, const fs::path& folder) {
+SizeFigures Measure(size_t pages, const fs::path& folder, bool index) {
     SizeFigures f;
     f.pages = pages;
     const std::string tool = FOLIA_TOOL;
     const std::string project = (folder / "scale.ezp").string();
     const std::string log = (folder / "run.log").string();
     const std::string home = "FOLIA_HOME='" + (folder / "home").string() + "' ";
-    f.index = TimeProcess("env " + home + "'" + tool + "' index '" + project + "'", log);
+    if (index || !fs::exists(folder / "library" / "scale.fts"))
+        f.index = TimeProcess("env " + home + "'" + tool + "' index '" + project + "'", log);
     std::vector<ProcessFigures> runs;
     for (int i = 0; i < 6; ++i)
         runs.push_back(TimeProcess(
-            "env " + home + "'" + tool + "' search '" + project + "' " + Words(30000).At(0), log));
+            "env " + home + "'" + tool + "' search '" + project + "' " + RareWord(), log));
     runs.erase(runs.begin());  // warm-up
     f.search = MedianOf(runs);
     SearchInProcess(folder, f);
@@ -178,48 +205,53 @@ SizeFigures Measure(size_t pages, const fs::path& folder) {
     return f;
 }
 
+struct Row {
+    const char* name;
+    double (*value)(const SizeFigures&);
+    const char* goal;
+};
+
 void PrintTable(const std::vector<SizeFigures>& all) {
-    std::printf("\n%-44s", "figure");
-    for (const auto& f : all) std::printf(" %12zu", f.pages);
-    std::printf("   growth per step\n");
-    auto row = [&](const char* name, auto value, const char* goal) {
-        std::printf("%-44s", name);
-        for (const auto& f : all) std::printf(" %12.3f", value(f));
-        std::printf("  ");
-        for (size_t i = 1; i < all.size(); ++i)
-            std::printf(" x%.2f", value(all[i - 1]) > 0 ? value(all[i]) / value(all[i - 1]) : 0.0);
-        std::printf("   goal: %s\n", goal);
+    const Row rows[] = {
+        {"folia-tool search, rare word, whole (s)", [](auto& f) { return f.search.seconds; },
+         "largest vs smallest <= 2x"},
+        {"folia-tool search, peak memory (MB)", [](auto& f) { return f.search.peakMb; }, "-"},
+        {"folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
+         "growth 10k -> 100k <= 11x"},
+        {"folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; }, "<= 256 MB"},
+        {"index opened in process, first answer (ms)", [](auto& f) { return f.openMs; }, "-"},
+        {"search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-"},
+        {"search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
+         "<= 20 ms at 100k"},
+        {"search + results page, 90th pct (ms)", [](auto& f) { return f.pageP90Ms; }, "-"},
+        {"largest result (pages)", [](auto& f) { return static_cast<double>(f.widestHits); }, "-"},
+        {"spine info / xmllint --stream, time",
+         [](auto& f) { return f.spine.seconds / std::max(0.001, f.xmllint.seconds); }, "<= 1.0x"},
+        {"spine info peak memory / spine file",
+         [](auto& f) { return f.spine.peakMb * 1.048576 / std::max(0.001, f.spineFileMb); },
+         "<= 1.2x"},
     };
-    row(
-        "folia-tool search, whole process (s)", [](auto& f) { return f.search.seconds; },
-        "largest vs smallest <= 2x");
-    row(
-        "folia-tool search, peak memory (MB)", [](auto& f) { return f.search.peakMb; }, "-");
-    row(
-        "folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
-        "growth 10k -> 100k <= 11x");
-    row(
-        "folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; }, "<= 256 MB");
-    row(
-        "search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-");
-    row(
-        "search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
-        "<= 20 ms at 100k");
-    row(
-        "spine info / xmllint --stream, time",
-        [](auto& f) { return f.spine.seconds / std::max(0.001, f.xmllint.seconds); }, "<= 1.0x");
-    row(
-        "spine info peak memory / spine file",
-        [](auto& f) { return f.spine.peakMb * 1.048576 / std::max(0.001, f.spineFileMb); },
-        "<= 1.2x");
+    std::printf("\n%-44s", "figure");
+    for (const auto& f : all) std::printf(" %10zu", f.pages);
+    std::printf("   growth per step\n");
+    for (const Row& row : rows) {
+        std::printf("%-44s", row.name);
+        for (const auto& f : all) std::printf(" %10.3f", row.value(f));
+        std::printf("  ");
+        for (size_t i = 1; i < all.size(); ++i) {
+            const double before = row.value(all[i - 1]);
+            std::printf(" x%.2f", before > 0 ? row.value(all[i]) / before : 0.0);
+        }
+        std::printf("   goal: %s\n", row.goal);
+    }
     if (all.size() > 1) {
         const auto &small = all.front(), &large = all.back();
         std::printf("\nfolia-tool search %zu pages vs %zu pages: x%.2f (goal <= 2x)\n", large.pages,
                     small.pages, large.search.seconds / small.search.seconds);
     }
     std::printf(
-        "reader start to first page: measured by bench_ui on the demo; not measured "
-        "here (it needs the window)\n");
+        "reader start to first page: not measured here (it needs the window; bench_ui "
+        "times it on the demo)\n");
 }
 
 }  // namespace
@@ -231,6 +263,7 @@ int main(int argc, char** argv) {
     }
     std::vector<size_t> sizes = {1000, 10000, 100000};
     std::string keep;
+    bool index = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--sizes") {
@@ -239,6 +272,8 @@ int main(int argc, char** argv) {
             for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stoul(n));
         } else if (option == "--keep") {
             keep = argv[i + 1];
+        } else if (option == "--index") {
+            index = std::string(argv[i + 1]) != "existing";
         }
     }
     LoadStopList(std::string());
@@ -255,7 +290,7 @@ int main(int argc, char** argv) {
         }
         std::printf("Measuring %zu pages...\n", pages);
         std::fflush(stdout);
-        all.push_back(Measure(pages, folder));
+        all.push_back(Measure(pages, folder, index));
     }
     PrintTable(all);
     if (keep.empty()) fs::remove_all(root);

@@ -79,27 +79,33 @@ std::string DefaultSpine(const ProjectSettings& project) {
 // make the result 1; the index then holds the other pages.
 int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
                const std::string& outFolder, ConsoleUserInterface& ui) {
-    ezSpine spine;
-    spine.SetLibraryFolder(project.LibraryFolder);
-    spine.SetUserInterface(&ui);
-    if (!spine.Load(spinePath)) {
-        std::cerr << "The spine file " << spinePath << " cannot be read\n";
-        return 1;
+    // The spine is let go once its pages are listed: the build does not hold it.
+    SpineIndexPages pages;
+    std::string spineName;
+    {
+        ezSpine spine;
+        spine.SetLibraryFolder(project.LibraryFolder);
+        spine.SetUserInterface(&ui);
+        if (!spine.Load(spinePath)) {
+            std::cerr << "The spine file " << spinePath << " cannot be read\n";
+            return 1;
+        }
+        pages = IndexPagesOfSpine(spine, project.LibraryFolder);
+        spineName = spine.FileName();
     }
-    SpineIndexPages pages = IndexPagesOfSpine(spine, project.LibraryFolder);
     for (const auto& problem : pages.problems)
-        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
+        std::cerr << spineName << ": skipped " << problem << "\n";
     const std::string target = SearchIndexPath(
-        outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spine.FileName()));
-    const std::string label = "Indexing " + spine.FileName();
+        outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spineName));
+    const std::string label = "Indexing " + spineName;
     ProgressBar bar;
     IndexBuildResult result =
         BuildSearchIndex(target, pages.pages, ReadIndexPage, MakeIndexStamp(spinePath, pages.pages),
                          [&](size_t done, size_t total) { bar.Update(label, done, total); });
     bar.Finish();
     for (const auto& problem : result.problems)
-        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
-    std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spine.FileName() << " into "
+        std::cerr << spineName << ": skipped " << problem << "\n";
+    std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spineName << " into "
               << target << "\n";
     return pages.problems.empty() && result.problems.empty() ? 0 : 1;
 }

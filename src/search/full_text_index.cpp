@@ -119,9 +119,17 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
         // Words take most of the time; records the rest.
         const double wordShare = 0.95;
         words_.clear();
-        words_.reserve(expected);
+        // The word list beside the tables, when it is sound and holds as many words as the
+        // index: walking the terms of the tables reads every block of their posting lists.
+        const std::string listPath = JoinPath(path_, PageWordSequences::kWordListName);
+        if (expected > 0 && FileExists(listPath)) {
+            words_ = PageWordSequences::ReadWordList(listPath);
+            if (words_.size() != expected) words_.clear();
+        }
+        const bool listed = !words_.empty();
         size_t i = 0;
-        for (auto it = db_->allterms_begin(); it != db_->allterms_end(); ++it, ++i) {
+        if (!listed) words_.reserve(expected);
+        for (auto it = db_->allterms_begin(); !listed && it != db_->allterms_end(); ++it, ++i) {
             words_.push_back(*it);
             if ((i & 1023) == 1023) {
                 if (cancel && cancel->load()) return false;

@@ -139,6 +139,38 @@ void PageWordSequences::Write(const std::string& path, const PageCipherKey* key)
     if (key) Encipher(path, *key);
 }
 
+void PageWordSequences::WriteWordList(const std::string& path) const {
+    std::vector<std::string_view> sorted;
+    sorted.reserve(words_.size());
+    for (const std::string* w : words_) sorted.push_back(*w);
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    for (std::string_view w : sorted) {
+        text += w;
+        text += '\0';
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) throw Error("The word list " + path + " cannot be written");
+}
+
+std::vector<std::string> PageWordSequences::ReadWordList(const std::string& path) {
+    std::vector<std::string> words;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return {};
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\0', start);
+        if (end == std::string::npos) return {};  // cut short
+        words.emplace_back(text, start, end - start);
+    }
+    // Sorted and each word once, as the index's terms are; anything else is damage.
+    if (std::adjacent_find(words.begin(), words.end(), std::greater_equal<>()) != words.end())
+        return {};
+    return words;
+}
+
 PageWordSequences::~PageWordSequences() {
     Unmap();
 }

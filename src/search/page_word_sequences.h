@@ -22,6 +22,14 @@ class PageWordSequences {
     static constexpr uint32_t kNoWord = UINT32_MAX;
     // The file's name inside the database folder.
     static constexpr const char* kFileName = "folia-words.bin";
+    // The sorted word list's file name inside the database folder: each word followed by a
+    // zero byte.
+    static constexpr const char* kWordListName = "folia-wordlist.bin";
+    // Writes the distinct words added, sorted (the index's term order). Throws folia::Error
+    // naming the file when it cannot be written.
+    void WriteWordList(const std::string& path) const;
+    // The words of a word list file; empty when it cannot be read.
+    static std::vector<std::string> ReadWordList(const std::string& path);
 
     // Building: the words of the next page, one by one, then EndPage. With a spill file, the
     // words are kept there as they come, in blocks, so that memory holds the word list and the

@@ -273,6 +273,7 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         db.commit();
         db.close();
         const PageCipherKey key = enciphered ? PageCipherKey::FromSettings() : PageCipherKey{};
+        sequences.WriteWordList(JoinPath(building, PageWordSequences::kWordListName));
         sequences.Write(JoinPath(building, PageWordSequences::kFileName),
                         enciphered ? &key : nullptr);
     } catch (const Xapian::Error& e) {

@@ -1,6 +1,7 @@
 #include "search/full_text_index.h"
 
 #include <gtest/gtest.h>
+#include <xapian.h>
 
 #include <cstring>
 #include <filesystem>
@@ -183,6 +184,34 @@ TEST_F(FullTextIndexTest, RecordsWordsAndMetadata) {
     EXPECT_TRUE(has("neil"));
     EXPECT_FALSE(has("var"));      // script
     EXPECT_FALSE(has("comment"));  // comment
+}
+
+// The word list beside the tables is the index's terms; missing or damaged, the terms are
+// read from the tables instead, with the same result.
+TEST_F(FullTextIndexTest, WordListBesideTheTablesGivesTheIndexTerms) {
+    std::vector<std::string> terms;
+    {
+        Xapian::Database db(path_);
+        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) terms.push_back(*it);
+    }
+    const std::string list = path_ + "/" + PageWordSequences::kWordListName;
+    ASSERT_EQ(PageWordSequences::ReadWordList(list), terms);
+    const std::string good = ffgetFileAsString(list);
+    std::string unsorted = good;
+    std::swap(unsorted.front(), unsorted[good.find('\0') + 1]);  // first letters of two words
+    for (const std::string& bytes : {std::string(), unsorted, good.substr(0, good.size() - 1)}) {
+        WriteFileAtomically(list, bytes);
+        FullTextIndex index(path_);
+        std::vector<IndexWord> words;
+        ASSERT_TRUE(index.Load(&words));
+        ASSERT_EQ(words.size(), terms.size());
+        for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].Text, terms[i]);
+        std::vector<SearchTerm> parsed;
+        std::string phrase = "\"pay review\"";
+        ParseSearchCriteria(phrase, parsed, true);
+        EXPECT_EQ(index.Evaluate(parsed, WordMatch::WholeWord, true),
+                  index_->Evaluate(parsed, WordMatch::WholeWord, true));
+    }
 }
 
 TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
