@@ -122,7 +122,7 @@ struct SizeFigures {
     size_t pages = 0;
     ProcessFigures index, search, spine, xmllint;
     double spineFileMb = 0;
-    double openMs = 0, searchMedianMs = 0, searchP90Ms = 0, pageP90Ms = 0;
+    double openMs = 0, openAgainMs = 0, searchMedianMs = 0, searchP90Ms = 0, pageP90Ms = 0;
     size_t widestHits = 0;
 };
 
@@ -142,7 +142,8 @@ std::string RareWord() {
 }
 
 // Opens the index and searches in process, as the reader does; the second round of the
-// queries counts (the first reads the page records of a large result once).
+// queries counts (the first reads the page records of a large result once). The first opening
+// checks the tables of the index beside the publication, once per version of it.
 void SearchInProcess(const fs::path& folder, SizeFigures& out) {
     const std::string library = (folder / "library").string();
     FullTextSearch search;
@@ -171,6 +172,13 @@ void SearchInProcess(const fs::path& folder, SizeFigures& out) {
             out.widestHits = std::max(out.widestHits, search.FullTextResults.size());
         }
     }
+    // Opened again: the one-time check of the shipped index's tables is remembered.
+    FullTextSearch again;
+    const auto reopening = Clock::now();
+    again.LoadIndex("scale", library, (folder / "cache").string(), source);
+    again.WaitUntilLoaded(std::chrono::hours(1));
+    out.openAgainMs = Ms(reopening, Clock::now());
+    again.WaitForIndex();
     out.searchMedianMs = Percentile(searchMs, 0.5);
     out.searchP90Ms = Percentile(searchMs, 0.9);
     out.pageP90Ms = Percentile(pageMs, 0.9);
@@ -219,7 +227,8 @@ void PrintTable(const std::vector<SizeFigures>& all) {
         {"folia-tool index, whole process (s)", [](auto& f) { return f.index.seconds; },
          "growth 10k -> 100k <= 11x"},
         {"folia-tool index, peak memory (MB)", [](auto& f) { return f.index.peakMb; }, "<= 256 MB"},
-        {"index opened in process, first answer (ms)", [](auto& f) { return f.openMs; }, "-"},
+        {"index opened in process, first time (ms)", [](auto& f) { return f.openMs; }, "-"},
+        {"index opened in process, again (ms)", [](auto& f) { return f.openAgainMs; }, "-"},
         {"search in process, median (ms)", [](auto& f) { return f.searchMedianMs; }, "-"},
         {"search in process, 90th percentile (ms)", [](auto& f) { return f.searchP90Ms; },
          "<= 20 ms at 100k"},

@@ -287,10 +287,17 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
         }
 
         // In the background while the index answers: its pages compared with the ones at hand.
-        if ((used->current && !source.checkPagesWhenCurrent) || !source.pages) return;
-        const std::string fingerprint = !source.fingerprint.empty()
-                                            ? source.fingerprint
-                                            : IndexFingerprint(source.spineFilePath, pagesOnce());
+        // A stop (the project closes) is seen between its steps.
+        if ((used->current && !source.checkPagesWhenCurrent) || !source.pages || cancel_) return;
+        // A fingerprint given and matched leaves nothing to compare.
+        if (used->current && !source.fingerprint.empty()) return;
+        std::string fingerprint = source.fingerprint;
+        if (fingerprint.empty()) {
+            pagesOnce();
+            if (cancel_) return;
+            fingerprint = IndexFingerprint(source.spineFilePath, pagesOnce());
+            if (cancel_) return;
+        }
         if (IndexBuiltFrom(used->stored, fingerprint, pagesOnce, used->confirmedMarker)) {
             if (!used->current && !used->quickNow.empty())
                 RememberInMarker(used->quickMarker, used->stored.path + "\n" +
