@@ -60,8 +60,10 @@ struct PageSink {
     }
 };
 
-// Pages added to the database between two commits.
-constexpr size_t kPagesPerBatch = 1000;
+// Postings (a word of a page) added to the database between two commits: each commit
+// rewrites the last block of nearly every word's posting list, so batches are as large as
+// memory allows (about 60 bytes a posting while it waits).
+constexpr size_t kPostingsPerBatch = 50000;
 
 // Every file of a folder, then the folder, to the disk; errors are ignored (the index is then
 // only less safe against a power cut).
@@ -228,6 +230,7 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         Xapian::Document doc;
         PageSink sink{nullptr, &sequences, {}};
         Fnv1a content;
+        size_t postings = 0;  // since the last commit
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
@@ -255,7 +258,12 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             db.add_document(doc);
             // Written out in batches, so that memory stays the same whatever the number of
             // pages.
-            if (++result.pagesIndexed % kPagesPerBatch == 0) db.commit();
+            ++result.pagesIndexed;
+            postings += doc.termlist_count();
+            if (postings >= kPostingsPerBatch) {
+                db.commit();
+                postings = 0;
+            }
             if (progress) progress(i + 1, pages.size());
         }
         if (result.cancelled) {
