@@ -392,6 +392,48 @@ TEST_F(FullTextIndexTest, MatchesEqualThePlacesTheHighlighterMarks) {
     }
 }
 
+// More words than the build holds in memory at once: they pass through its spill file in
+// blocks of 2^20, and a phrase across the edge of two blocks is still found where it is.
+TEST(SearchIndexWriterTest, ManyWordsPassThroughTheSpillFile) {
+    test::TempDir dir;
+    const char* vocabulary[] = {"alpha", "beta", "gamma", "delta"};
+    std::vector<IndexPage> pages;
+    const size_t perPage = 450000;
+    const size_t edge = (size_t{1} << 20) - 2 * perPage - 1;  // on page 3, word before the edge
+    for (size_t n = 1; n <= 3; ++n) {
+        std::string text = "<p>";
+        for (size_t i = 0; i < perPage; ++i) {
+            text += n == 3 && i == edge       ? "zebra"
+                    : n == 3 && i == edge + 1 ? "crossing"
+                                              : vocabulary[i % 4];
+            text += ' ';
+        }
+        IndexPage page;
+        page.address = "p" + std::to_string(n) + ".ezc";
+        page.pagePath = dir.Write("p" + std::to_string(n) + ".htm", text + "</p>");
+        pages.push_back(page);
+    }
+    const std::string path = SearchIndexPath(dir.path(), "big");
+    ASSERT_EQ(BuildSearchIndex(path, pages, ReadPlainPage, "").pagesIndexed, 3u);
+    for (const auto& entry : fs::directory_iterator(path))
+        EXPECT_EQ(entry.path().filename().string().find("spill"), std::string::npos);
+    FullTextIndex index(path);
+    ASSERT_TRUE(index.Load(nullptr));
+    std::vector<SearchTerm> terms;
+    std::string criteria = "\"zebra crossing\" OR \"delta alpha\"";
+    ParseSearchCriteria(criteria, terms, true);
+    const auto found = index.Evaluate(terms, WordMatch::WholeWord, true);
+    ASSERT_EQ(found.size(), 3u);
+    // "delta alpha" at 3, 7, ...; on page 3 the phrase takes the place of one of them.
+    EXPECT_EQ(found[0].matches, perPage / 4 - 1);
+    EXPECT_EQ(found[2].matches, perPage / 4 - 1);
+    criteria = "\"zebra crossing\"";
+    terms.clear();
+    ParseSearchCriteria(criteria, terms, true);
+    EXPECT_EQ(index.Evaluate(terms, WordMatch::WholeWord, true),
+              (std::vector<PageMatches>{{3, 1}}));
+}
+
 TEST(SearchIndexWriterTest, UnreadablePagesAreReportedAndSkipped) {
     test::TempDir dir;
     auto pages = test::SearchFixturePages();
