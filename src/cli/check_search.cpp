@@ -30,7 +30,7 @@ const bool registered =
                 const std::vector<IndexPage> pages =
                     IndexSourceForSpineFile(spine, project.LibraryFolder).pages();
                 if (!IndexBuiltFrom(
-                        opened, IndexFingerprint(spine, pages),
+                        ReadStoredStamp(opened), IndexFingerprint(spine, pages),
                         [&]() -> const std::vector<IndexPage>& { return pages; }, std::string())) {
                     // Not a fault: the reader then builds its own in the user cache.
                     report.Info("Search index: " + index + " is out of date, " + name +

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string_view>
-#include <thread>
 
 #include "cli/cli_registry.h"
 #include "cli/progress_bar.h"
@@ -80,27 +79,33 @@ std::string DefaultSpine(const ProjectSettings& project) {
 // make the result 1; the index then holds the other pages.
 int IndexSpine(const ProjectSettings& project, const std::string& spinePath,
                const std::string& outFolder, ConsoleUserInterface& ui) {
-    ezSpine spine;
-    spine.SetLibraryFolder(project.LibraryFolder);
-    spine.SetUserInterface(&ui);
-    if (!spine.Load(spinePath)) {
-        std::cerr << "The spine file " << spinePath << " cannot be read\n";
-        return 1;
+    // The spine is let go once its pages are listed: the build does not hold it.
+    SpineIndexPages pages;
+    std::string spineName;
+    {
+        ezSpine spine;
+        spine.SetLibraryFolder(project.LibraryFolder);
+        spine.SetUserInterface(&ui);
+        if (!spine.Load(spinePath)) {
+            std::cerr << "The spine file " << spinePath << " cannot be read\n";
+            return 1;
+        }
+        pages = IndexPagesOfSpine(spine, project.LibraryFolder);
+        spineName = spine.FileName();
     }
-    SpineIndexPages pages = IndexPagesOfSpine(spine, project.LibraryFolder);
     for (const auto& problem : pages.problems)
-        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
+        std::cerr << spineName << ": skipped " << problem << "\n";
     const std::string target = SearchIndexPath(
-        outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spine.FileName()));
-    const std::string label = "Indexing " + spine.FileName();
+        outFolder.empty() ? project.LibraryFolder : outFolder, GetBaseName(spineName));
+    const std::string label = "Indexing " + spineName;
     ProgressBar bar;
-    IndexBuildResult result = BuildSearchIndex(
-        target, pages.pages, ReadIndexPage, IndexFingerprint(spinePath, pages.pages),
-        [&](size_t done, size_t total) { bar.Update(label, done, total); });
+    IndexBuildResult result =
+        BuildSearchIndex(target, pages.pages, ReadIndexPage, MakeIndexStamp(spinePath, pages.pages),
+                         [&](size_t done, size_t total) { bar.Update(label, done, total); });
     bar.Finish();
     for (const auto& problem : result.problems)
-        std::cerr << spine.FileName() << ": skipped " << problem << "\n";
-    std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spine.FileName() << " into "
+        std::cerr << spineName << ": skipped " << problem << "\n";
+    std::cout << "Indexed " << result.pagesIndexed << " page(s) of " << spineName << " into "
               << target << "\n";
     return pages.problems.empty() && result.problems.empty() ? 0 : 1;
 }
@@ -147,17 +152,18 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
             args->spine.empty() ? DefaultSpine(project) : ResolveSpine(project, args->spine);
         LoadStopList();
         FullTextSearch& search = FullTextSearchComponent();
+        // An index that passes the quick check answers at once; the pages are compared only
+        // when the spine or a page folder changed since it was built, after the answer.
+        IndexSource source = IndexSourceForSpineFile(spinePath, project.LibraryFolder);
+        source.checkPagesWhenCurrent = false;
         search.LoadIndex(
             GetBaseName(GetFileName(spinePath, true)), project.LibraryFolder,
             SearchCacheFolder(UserFolders::FromEnvironment().cache, project.LibraryFolder),
-            IndexSourceForSpineFile(spinePath, project.LibraryFolder));
+            std::move(source));
         ConsoleUserInterface ui;
         ui.ShowProgress("Loading search index");
-        while (!search.IndexLoaded.load(std::memory_order_acquire)) {
+        while (!search.WaitUntilLoaded(std::chrono::milliseconds(50)))
             ui.SetProgress(search.IndexLoadPercent / 100.0, "");
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        search.WaitForIndex();
         ui.HideProgress();
         if (search.IndexLoadState != kIndexReady) {
             std::cerr << search.IndexError() << "\n";
@@ -178,7 +184,12 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
             std::cout << r.MatchCount << "\t" << r.LeafReference << "\t" << r.Title << "\n";
         std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;
         if (EndsWith(summary, "<BR><BR>")) summary.resize(summary.size() - 8);
-        std::cout << summary << "\n";
+        std::cout << summary << std::endl;
+        // The check of the pages (and the new index when they changed) ends before the program.
+        search.WaitForIndex();
+        const std::string note = search.IndexNote();
+        if (!note.empty() && search.SearchMessage.find(note) == std::string::npos)
+            std::cerr << note << "\n";
     });
 });
 

@@ -68,6 +68,7 @@ FullTextIndex::~FullTextIndex() = default;
 FullTextIndex::FullTextIndex(const std::string& path) : path_(path) {
     try {
         db_ = std::make_unique<Xapian::Database>(path);
+        pageCount_ = db_->get_lastdocid();
     } catch (const Xapian::Error& e) {
         throw Error("The search index " + path + " cannot be opened: " + e.get_description());
     }
@@ -89,6 +90,14 @@ std::string FullTextIndex::ContentFingerprint() const {
     return Metadata(kIndexContentKey);
 }
 
+std::string FullTextIndex::Folders() const {
+    return Metadata(kIndexFoldersKey);
+}
+
+std::string FullTextIndex::QuickFingerprint() const {
+    return Metadata(kIndexQuickKey);
+}
+
 std::string FullTextIndex::Metadata(const char* key) const {
     try {
         return db_->get_metadata(key);
@@ -108,11 +117,19 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
         }
         const double pages = static_cast<double>(db_->get_lastdocid());
         // Words take most of the time; records the rest.
-        const double wordShare = 0.9;
+        const double wordShare = 0.95;
         words_.clear();
-        words_.reserve(expected);
+        // The word list beside the tables, when it is sound and holds as many words as the
+        // index: walking the terms of the tables reads every block of their posting lists.
+        const std::string listPath = JoinPath(path_, PageWordSequences::kWordListName);
+        if (expected > 0 && FileExists(listPath)) {
+            words_ = PageWordSequences::ReadWordList(listPath);
+            if (words_.size() != expected) words_.clear();
+        }
+        const bool listed = !words_.empty();
         size_t i = 0;
-        for (auto it = db_->allterms_begin(); it != db_->allterms_end(); ++it, ++i) {
+        if (!listed) words_.reserve(expected);
+        for (auto it = db_->allterms_begin(); !listed && it != db_->allterms_end(); ++it, ++i) {
             words_.push_back(*it);
             if ((i & 1023) == 1023) {
                 if (cancel && cancel->load()) return false;
@@ -132,18 +149,35 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
             for (const auto& w : words_) words->push_back({w, WordCode(w)});
         }
         records_.clear();
-        records_.reserve(static_cast<size_t>(pages));
-        for (Xapian::docid d = 1; d <= db_->get_lastdocid(); ++d) {
-            records_.push_back(DecodeRecord(db_->get_document(d).get_data()));
-            if ((d & 255) == 0) {
-                if (cancel && cancel->load()) return false;
-                if (progress) progress(wordShare + (1 - wordShare) * d / pages);
-            }
-        }
-        sequences_.Read(JoinPath(path_, PageWordSequences::kFileName), records_.size(),
-                        words_.size());
+        pageCount_ = static_cast<size_t>(pages);
+        if (progress) progress(wordShare);
+        sequences_.Read(JoinPath(path_, PageWordSequences::kFileName), pageCount_, words_.size());
         if (progress) progress(1.0);
         return true;
+    } catch (const Xapian::Error& e) {
+        throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
+    }
+}
+
+PageRecord FullTextIndex::Record(uint32_t page) const {
+    if (page < 1 || page > pageCount_)
+        throw Error("The search index " + path_ + " has no page " + std::to_string(page));
+    if (!records_.empty()) return records_[page - 1];
+    try {
+        return DecodeRecord(db_->get_document(page).get_data());
+    } catch (const Xapian::Error& e) {
+        throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
+    }
+}
+
+void FullTextIndex::LoadRecords() const {
+    if (!records_.empty() || pageCount_ == 0) return;
+    try {
+        std::vector<PageRecord> records;
+        records.reserve(pageCount_);
+        for (Xapian::docid d = 1; d <= pageCount_; ++d)
+            records.push_back(DecodeRecord(db_->get_document(d).get_data()));
+        records_ = std::move(records);
     } catch (const Xapian::Error& e) {
         throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
     }
@@ -266,7 +300,7 @@ std::vector<FullTextIndex::PagePosition> FullTextIndex::OccurrenceStarts(
 
 bool FullTextIndex::CountOperand(const Operand& operand, std::vector<uint32_t>& count,
                                  const std::atomic<bool>* cancel) const {
-    const size_t n = records_.size() + 1;
+    const size_t n = pageCount_ + 1;
     count.assign(n, 0);
     size_t steps = 0;
     auto stopped = [&steps, cancel] { return (++steps & 4095) == 0 && Stopped(cancel); };
@@ -420,7 +454,7 @@ std::vector<PageMatches> FullTextIndex::EvaluateTerms(const std::vector<SearchTe
     }
 
     // One operand is counted at a time, so memory does not grow with the number of terms.
-    const size_t n = records_.size() + 1;
+    const size_t n = pageCount_ + 1;
     std::vector<uint8_t> result(n, 0), in(n, 0);
     std::vector<uint32_t> count, matches(n, 0);
     std::vector<std::string_view> counted;  // keys of the operands whose matches are summed

@@ -55,10 +55,11 @@ class FullTextIndex {
     // program did not write); throws folia::Error naming it when it is damaged.
     static void Check(const std::string& path);
 
-    // Reads the word list (every term, in index order), the page records and the word
-    // sequences. progress gets fractions from 0 to 1. False when cancelled. Throws folia::Error
-    // naming the index (or its word sequence file) when it cannot be read. Every method reports
-    // the library's errors as folia::Error.
+    // Reads the word list (every term, in index order) and the header of the word sequences;
+    // nothing in proportion to the number of pages is read but their offsets. progress gets
+    // fractions from 0 to 1. False when cancelled. Throws folia::Error naming the index (or its
+    // word sequence file) when it cannot be read. Every method reports the library's errors as
+    // folia::Error.
     bool Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress = {},
               const std::atomic<bool>* cancel = nullptr);
 
@@ -66,10 +67,17 @@ class FullTextIndex {
     // The content fingerprint stored at build (IndexContentFingerprint); empty for an index
     // built without one.
     std::string ContentFingerprint() const;
+    // The page folders and the quick fingerprint stored at build (IndexStamp); empty for an
+    // index built without them.
+    std::string Folders() const;
+    std::string QuickFingerprint() const;
     const std::string& Path() const { return path_; }
-    size_t PageCount() const { return records_.size(); }
-    // The record of page n (from 1).
-    const PageRecord& Record(uint32_t page) const { return records_.at(page - 1); }
+    size_t PageCount() const { return pageCount_; }
+    // The record of page n (from 1): read from the index when asked for, unless LoadRecords
+    // has read them all.
+    PageRecord Record(uint32_t page) const;
+    // Reads every page record at once (for a result of many pages); later calls do nothing.
+    void LoadRecords() const;
 
     // Evaluates a term list: terms join their predecessors from left to right with their
     // JoinOperator, AND, OR or NOT (and-not), phrases included; a run of terms joined by NEAR
@@ -127,8 +135,9 @@ class FullTextIndex {
     std::vector<std::string> words_;   // every term, in index order
     std::vector<std::string> folded_;  // upper case of each word
     std::vector<uint32_t> byFolded_;   // word indexes ordered by upper case
-    std::vector<PageRecord> records_;
-    PageWordSequences sequences_;  // the words of each page in order
+    size_t pageCount_ = 0;
+    mutable std::vector<PageRecord> records_;  // every record, once LoadRecords has run
+    PageWordSequences sequences_;              // the words of each page in order
 };
 
 }  // namespace folia

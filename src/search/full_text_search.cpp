@@ -14,6 +14,9 @@
 namespace folia {
 namespace {
 
+// Above this many pages found, the search reads every page record at once.
+constexpr size_t kRecordsReadOneByOne = 2000;
+
 uint64_t Fnv1a(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {
@@ -70,16 +73,13 @@ std::string FilesSignature(const std::string& folder) {
     return signature;
 }
 
-// Opens and loads the index at path when it exists, is sound and was built from the same
-// spine and pages (IndexBuiltFrom); nullptr (with the reason logged) when it is not usable. An
-// index that this program did not write (the one shipped beside the publication) is checked
-// table by table first: a damaged database can bring the library down while it is read.
-// A check passed is remembered in checkedMarker (in the user cache) with the size and time of
-// every file of the index, so that it is made once per version of the index.
-std::unique_ptr<FullTextIndex> OpenUsableIndex(
-    const std::string& path, const std::string& fingerprint,
-    const std::function<const std::vector<IndexPage>&()>& pages, const std::string& checkedMarker,
-    const std::string& confirmedMarker) {
+// Opens the index at path when it exists and is sound; nullptr (with the reason logged) when
+// it is not usable. An index that this program did not write (the one shipped beside the
+// publication) is checked table by table first: a damaged database can bring the library down
+// while it is read. A check passed is remembered in checkedMarker (in the user cache) with the
+// size and time of every file of the index, so that it is made once per version of the index.
+std::unique_ptr<FullTextIndex> OpenSoundIndex(const std::string& path,
+                                              const std::string& checkedMarker) {
     RecoverSearchIndex(path);
     if (!FolderExists(path)) return nullptr;
     try {
@@ -90,32 +90,43 @@ std::unique_ptr<FullTextIndex> OpenUsableIndex(
                 RememberInMarker(checkedMarker, files);
             }
         }
-        auto index = std::make_unique<FullTextIndex>(path);
-        if (!fingerprint.empty() && !IndexBuiltFrom(*index, fingerprint, pages, confirmedMarker)) {
-            DebugLog("Search index: " + path + " is out of date");
-            return nullptr;
-        }
-        return index;
+        return std::make_unique<FullTextIndex>(path);
     } catch (const Error& e) {
         DebugLog(std::string("Search index: ") + e.what());
         return nullptr;
     }
 }
 
+bool MarkerHolds(const std::string& marker, const std::string& text) {
+    return !marker.empty() && FileExists(marker) && ffgetFileAsString(marker) == text;
+}
+
+// An index found at opening, with what is known of it.
+struct FoundIndex {
+    std::unique_ptr<FullTextIndex> index;
+    StoredStamp stored;
+    bool current = false;     // passed the quick check
+    std::string quickMarker;  // where a full check passed is remembered
+    std::string quickNow;     // the quick fingerprint now
+    std::string confirmedMarker;
+};
+
 }  // namespace
 
-bool IndexBuiltFrom(const FullTextIndex& index, const std::string& fingerprint,
+StoredStamp ReadStoredStamp(const FullTextIndex& index) {
+    return {index.Path(), index.Fingerprint(), index.ContentFingerprint(), index.Folders(),
+            index.QuickFingerprint()};
+}
+
+bool IndexBuiltFrom(const StoredStamp& index, const std::string& fingerprint,
                     const std::function<const std::vector<IndexPage>&()>& pages,
                     const std::string& confirmedMarker) {
-    const std::string stored = index.Fingerprint();
-    if (stored == fingerprint) return true;
-    const std::string content = index.ContentFingerprint();
-    if (content.empty() || !pages) return false;
-    const std::string confirmation = index.Path() + "\n" + stored + "\n" + fingerprint + "\n";
-    if (!confirmedMarker.empty() && FileExists(confirmedMarker) &&
-        ffgetFileAsString(confirmedMarker) == confirmation)
-        return true;
-    if (IndexContentFingerprint(fingerprint, pages()) != content) return false;
+    if (index.fingerprint == fingerprint) return true;
+    if (index.content.empty() || !pages) return false;
+    const std::string confirmation =
+        index.path + "\n" + index.fingerprint + "\n" + fingerprint + "\n";
+    if (MarkerHolds(confirmedMarker, confirmation)) return true;
+    if (IndexContentFingerprint(fingerprint, pages()) != index.content) return false;
     if (!confirmedMarker.empty()) RememberInMarker(confirmedMarker, confirmation);
     return true;
 }
@@ -161,6 +172,9 @@ void FullTextSearch::LoadIndex(const std::string& indexName, const std::string& 
         std::lock_guard lock(mutex_);
         error_.clear();
         indexPath_.clear();
+        note_.clear();
+        refreshed_.reset();
+        refreshedWords_.clear();
     }
     loader_ = std::thread(&FullTextSearch::RunLoader, this, indexName, libraryFolder, cacheFolder,
                           std::move(source));
@@ -176,7 +190,9 @@ void FullTextSearch::Fail(const std::string& message) {
     index_.reset();
     IndexLoadState = kIndexFailed;
     IndexLoadPercent = 100;
+    std::lock_guard lock(mutex_);
     IndexLoaded.store(true, std::memory_order_release);
+    loaded_.notify_all();
 }
 
 void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
@@ -189,28 +205,56 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
             havePages = true;
             return pages;
         };
-        if (source.fingerprint.empty() && !source.spineFilePath.empty())
-            source.fingerprint = IndexFingerprint(source.spineFilePath, pagesOnce());
         auto progressFrom = [this](double start) {
             return [this, start](double f) {
                 IndexLoadPercent = static_cast<int16_t>(start + (100 - start) * f);
             };
         };
-        // The index beside the publication, then the per-user one; one that cannot be read
-        // gives way to the next.
-        std::string rejected;
+        // The index beside the publication and the per-user one, each checked quickly: one
+        // that passes is used first; otherwise the per-user one (built here when the shipped
+        // one was found out of date), then the shipped one, answer while the pages are
+        // compared.
+        std::vector<FoundIndex> found;
         for (bool shipped : {true, false}) {
             const std::string path =
                 SearchIndexPath(shipped ? libraryFolder : cacheFolder, indexName);
-            auto index = OpenUsableIndex(
-                path, source.fingerprint, pagesOnce,
-                shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string(),
-                JoinPath(cacheFolder, indexName + (shipped ? ".shipped-current" : ".current")));
-            if (!index) continue;
+            FoundIndex f;
+            f.index = OpenSoundIndex(
+                path, shipped ? JoinPath(cacheFolder, indexName + ".checked") : std::string());
+            if (!f.index) continue;
+            try {
+                f.stored = ReadStoredStamp(*f.index);
+            } catch (const Error& e) {
+                DebugLog(std::string("Search index: ") + e.what());
+                continue;
+            }
+            const std::string tag = shipped ? ".shipped-" : ".";
+            f.confirmedMarker = JoinPath(cacheFolder, indexName + tag + "current");
+            f.quickMarker = JoinPath(cacheFolder, indexName + tag + "quick");
+            if (!source.fingerprint.empty()) {
+                f.current = f.stored.fingerprint == source.fingerprint;
+            } else if (source.spineFilePath.empty()) {
+                f.current = true;  // nothing to compare it with
+            } else {
+                f.quickNow = IndexQuickFingerprint(source.spineFilePath, f.stored.folders);
+                f.current = (!f.stored.quick.empty() && f.stored.quick == f.quickNow) ||
+                            MarkerHolds(f.quickMarker, path + "\n" + f.stored.fingerprint + "\n" +
+                                                           f.quickNow + "\n");
+            }
+            if (!f.current) DebugLog("Search index: " + path + " is checked against the pages");
+            found.push_back(std::move(f));
+        }
+        std::stable_sort(found.begin(), found.end(), [](const FoundIndex& a, const FoundIndex& b) {
+            return a.current > b.current;
+        });
+        if (found.size() == 2 && !found[0].current) std::swap(found[0], found[1]);
+        std::string rejected;
+        FoundIndex* used = nullptr;
+        for (FoundIndex& f : found) {
             std::vector<IndexWord> words;
             try {
-                if (!index->Load(&words, progressFrom(0), &cancel_)) {
-                    Fail("Loading the search index " + path + " was stopped");
+                if (!f.index->Load(&words, progressFrom(0), &cancel_)) {
+                    Fail("Loading the search index " + f.stored.path + " was stopped");
                     return;
                 }
             } catch (const Error& e) {
@@ -219,45 +263,104 @@ void FullTextSearch::RunLoader(std::string indexName, std::string libraryFolder,
                 IndexLoadPercent = 0;
                 continue;
             }
+            used = &f;
+            Ready(f.stored.path, std::move(f.index), std::move(words));
+            break;
+        }
+
+        const std::string path = SearchIndexPath(cacheFolder, indexName);
+        if (!used) {
+            if (!source.pages || !source.reader) {
+                Fail(rejected.empty()
+                         ? "There is no search index " + SearchIndexPath(libraryFolder, indexName)
+                         : rejected);
+                return;
+            }
+            std::unique_ptr<FullTextIndex> index;
+            std::vector<IndexWord> words;
+            if (!BuildInCache(path, cacheFolder, source, pagesOnce(), index, words)) {
+                Fail("Building the search index " + path + " was stopped");
+                return;
+            }
             Ready(path, std::move(index), std::move(words));
             return;
         }
 
-        const std::string path = SearchIndexPath(cacheFolder, indexName);
-        if (!source.pages || !source.reader) {
-            Fail(rejected.empty()
-                     ? "There is no search index " + SearchIndexPath(libraryFolder, indexName)
-                     : rejected);
+        // In the background while the index answers: its pages compared with the ones at hand.
+        // A stop (the project closes) is seen between its steps.
+        if ((used->current && !source.checkPagesWhenCurrent) || !source.pages || cancel_) return;
+        // A fingerprint given and matched leaves nothing to compare.
+        if (used->current && !source.fingerprint.empty()) return;
+        std::string fingerprint = source.fingerprint;
+        if (fingerprint.empty()) {
+            pagesOnce();
+            if (cancel_) return;
+            fingerprint = IndexFingerprint(source.spineFilePath, pagesOnce());
+            if (cancel_) return;
+        }
+        if (IndexBuiltFrom(used->stored, fingerprint, pagesOnce, used->confirmedMarker)) {
+            if (!used->current && !used->quickNow.empty())
+                RememberInMarker(used->quickMarker, used->stored.path + "\n" +
+                                                        used->stored.fingerprint + "\n" +
+                                                        used->quickNow + "\n");
             return;
         }
-        IndexLoadState = kIndexBuilding;
-        std::error_code ec;
-        std::filesystem::create_directories(cacheFolder, ec);
-        IndexBuildResult built = BuildSearchIndex(
-            path, pagesOnce(), source.reader, source.fingerprint,
-            [this](size_t done, size_t total) {
-                IndexLoadPercent = static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
-            },
-            &cancel_);
-        for (const auto& problem : built.problems) DebugLog("Search index: " + problem);
-        if (built.cancelled) {
-            Fail("Building the search index " + path + " was stopped");
-            return;
+        DebugLog("Search index: " + used->stored.path + " is out of date");
+        {
+            std::lock_guard lock(mutex_);
+            note_ = "The pages have changed since the search index " + used->stored.path +
+                    " was built: results come from it until a new one is built.";
+            noteShown_ = false;
         }
-        IndexLoadState = kIndexLoading;
-        auto index = std::make_unique<FullTextIndex>(path);
+        if (!source.reader || cancel_) return;
+        std::unique_ptr<FullTextIndex> index;
         std::vector<IndexWord> words;
-        if (!index->Load(&words, progressFrom(90), &cancel_)) {
-            Fail("Loading the search index " + path + " was stopped");
-            return;
-        }
-        Ready(path, std::move(index), std::move(words));
+        if (!BuildInCache(path, cacheFolder, source, pagesOnce(), index, words)) return;
+        std::lock_guard lock(mutex_);
+        refreshed_ = std::move(index);
+        refreshedWords_ = std::move(words);
+        refreshedPath_ = path;
     } catch (const std::exception& e) {
-        Fail(e.what());
+        if (!IndexLoaded)
+            Fail(e.what());
+        else
+            DebugLog(std::string("Search index: ") + e.what());
     } catch (...) {
         // Nothing may leave the loader thread: that would end the program.
-        Fail("The search index " + indexName + " cannot be loaded (unknown error)");
+        if (!IndexLoaded)
+            Fail("The search index " + indexName + " cannot be loaded (unknown error)");
     }
+}
+
+bool FullTextSearch::BuildInCache(const std::string& path, const std::string& cacheFolder,
+                                  const IndexSource& source, const std::vector<IndexPage>& pages,
+                                  std::unique_ptr<FullTextIndex>& index,
+                                  std::vector<IndexWord>& words) {
+    const bool answering = IndexLoaded;
+    if (!answering) IndexLoadState = kIndexBuilding;
+    std::error_code ec;
+    std::filesystem::create_directories(cacheFolder, ec);
+    IndexStamp stamp = source.fingerprint;
+    if (stamp.fingerprint.empty()) {
+        stamp.folders = IndexPageFolders(source.spineFilePath, pages);
+        stamp.quick = IndexQuickFingerprint(source.spineFilePath, stamp.folders);
+        stamp.fingerprint = IndexFingerprint(source.spineFilePath, pages);
+    }
+    IndexBuildResult built = BuildSearchIndex(
+        path, pages, source.reader, stamp,
+        [this, answering](size_t done, size_t total) {
+            if (!answering)
+                IndexLoadPercent = static_cast<int16_t>(90 * done / std::max<size_t>(1, total));
+        },
+        &cancel_);
+    for (const auto& problem : built.problems) DebugLog("Search index: " + problem);
+    if (built.cancelled) return false;
+    if (!answering) IndexLoadState = kIndexLoading;
+    index = std::make_unique<FullTextIndex>(path);
+    const auto progress = [this, answering](double f) {
+        if (!answering) IndexLoadPercent = static_cast<int16_t>(90 + 10 * f);
+    };
+    return index->Load(&words, progress, &cancel_);
 }
 
 void FullTextSearch::Ready(const std::string& path, std::unique_ptr<FullTextIndex> index,
@@ -270,7 +373,29 @@ void FullTextSearch::Ready(const std::string& path, std::unique_ptr<FullTextInde
     index_ = std::move(index);
     IndexLoadPercent = 100;
     IndexLoadState = kIndexReady;
+    std::lock_guard lock(mutex_);
     IndexLoaded.store(true, std::memory_order_release);
+    loaded_.notify_all();
+}
+
+bool FullTextSearch::WaitUntilLoaded(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return loaded_.wait_for(lock, timeout,
+                            [this] { return IndexLoaded.load(std::memory_order_acquire); });
+}
+
+std::string FullTextSearch::IndexNote() const {
+    std::lock_guard lock(mutex_);
+    return note_;
+}
+
+void FullTextSearch::AdoptRefreshedIndex() {
+    std::lock_guard lock(mutex_);
+    if (!refreshed_) return;
+    index_ = std::move(refreshed_);
+    IndexWords = std::move(refreshedWords_);
+    indexPath_ = std::move(refreshedPath_);
+    note_.clear();
 }
 
 void FullTextSearch::WaitForIndex() {
@@ -294,7 +419,11 @@ std::string FullTextSearch::IndexPath() const {
 
 bool FullTextSearch::Search(const std::string& criteria, const std::string& publicationData,
                             const std::atomic<bool>* cancel) {
-    WaitForIndex();
+    if (loader_.joinable()) {
+        while (!WaitUntilLoaded(std::chrono::hours(1))) {
+        }
+    }
+    AdoptRefreshedIndex();
     sFTSlastCriteria = criteria;
     bFTSlastIgnoreCase = Options.ignoreCase;
     LastSearchOutcome = SearchOutcome::Done;
@@ -352,19 +481,27 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
                         std::to_string(kMaxWordsPerTerm) + " words of the index; only the first " +
                         std::to_string(kMaxWordsPerTerm) + " were searched.";
     }
+    // Many pages found: every record at once, which later searches reuse, is quicker than
+    // one read each.
+    if (found.size() > kRecordsReadOneByOne) index_->LoadRecords();
     FullTextResults.reserve(found.size());
     for (const PageMatches& m : found) {
-        const PageRecord& record = index_->Record(m.page);
+        PageRecord record = index_->Record(m.page);
         FullTextResult r;
-        r.PageAddress = record.address;
+        r.PageAddress = std::move(record.address);
         r.PageNumber = static_cast<int32_t>(m.page);
         r.MatchCount = static_cast<int32_t>(std::min<uint32_t>(m.matches, INT32_MAX));
-        r.Title = record.title;
-        r.SpineFile = record.spineFile;
-        r.LeafReference = record.leafReference;
+        r.Title = std::move(record.title);
+        r.SpineFile = std::move(record.spineFile);
+        r.LeafReference = std::move(record.leafReference);
         FullTextResults.push_back(std::move(r));
     }
     FullTextResultsAvailable = !FullTextResults.empty();
+    std::lock_guard lock(mutex_);
+    if (!note_.empty() && !noteShown_) {
+        SearchMessage += (SearchMessage.empty() ? "" : " ") + note_;
+        noteShown_ = true;
+    }
     return FullTextResultsAvailable;
 }
 
@@ -425,6 +562,9 @@ void FullTextSearch::Reset() {
     std::lock_guard lock(mutex_);
     error_.clear();
     indexPath_.clear();
+    note_.clear();
+    refreshed_.reset();
+    refreshedWords_.clear();
 }
 
 }  // namespace folia

@@ -5,6 +5,8 @@
 // results and the recent searches.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +47,10 @@ struct IndexSource {
     std::string fingerprint;
     std::function<std::vector<IndexPage>()> pages;
     PageReader reader;
+    // Whether an index that passes the quick check at opening (the spine file and the page
+    // folders as they were when it was built) has its pages compared too, in the background
+    // after it answers: a page rewritten in place leaves its folder as it was.
+    bool checkPagesWhenCurrent = true;
 };
 
 // How the last search ended.
@@ -90,18 +96,27 @@ class FullTextSearch : public SearchListSource {
     // (IndexLoadState is then kIndexFailed and IndexError says why).
     void LoadIndex(const std::string& indexName, const std::string& libraryFolder,
                    const std::string& cacheFolder, IndexSource source);
-    // Waits until the loader has ended.
+    // Waits until the loader has ended: the index is loaded and, when it had to be checked or
+    // refreshed, that is done too.
     void WaitForIndex();
+    // Waits at most timeout for IndexLoaded; returns it.
+    bool WaitUntilLoaded(std::chrono::milliseconds timeout);
+    // Empty while the index in use is current or still being checked; once the pages are found
+    // to have changed since it was built, says so (searches still answer from it while a new
+    // one is built in the user cache; the next search after that uses the new one).
+    std::string IndexNote() const;
     // Stops the loader (when the project closes) and waits for it.
     void StopIndexLoading();
     std::string IndexError() const;
     // The folder of the index in use (after loading).
     std::string IndexPath() const;
 
-    // The search operation: evaluates the criteria against the index with Options, fills
+    // The search operation: evaluates the criteria against the index with Options (the index
+    // refreshed in the background, once there is one), fills
     // FullTextResults with one record per matching page in reading order, sets
     // FullTextResultsAvailable, remembers the criteria and adds them to the recent searches.
-    // Waits for the index when it is still loading. Empty criteria, or criteria without
+    // Waits for the index when it is still loading. The first search answered from an index
+    // found out of date has IndexNote in SearchMessage. Empty criteria, or criteria without
     // words, give no results. A "*" or "?" in the criteria separates words and makes the
     // whole search match anywhere in a word, as the marking of the shown page does. Criteria
     // with more than kMaxSearchWords different words are refused; setting cancel (from
@@ -135,6 +150,12 @@ class FullTextSearch : public SearchListSource {
     void Fail(const std::string& message);
     void Ready(const std::string& path, std::unique_ptr<FullTextIndex> index,
                std::vector<IndexWord> words);
+    // Builds and loads the index of source in the cache; false when stopped.
+    bool BuildInCache(const std::string& path, const std::string& cacheFolder,
+                      const IndexSource& source, const std::vector<IndexPage>& pages,
+                      std::unique_ptr<FullTextIndex>& index, std::vector<IndexWord>& words);
+    // Puts an index refreshed in the background in use (on the thread that searches).
+    void AdoptRefreshedIndex();
 
     struct RecentSearch {
         std::string criteria;
@@ -143,9 +164,15 @@ class FullTextSearch : public SearchListSource {
 
     std::thread loader_;
     std::atomic<bool> cancel_{false};
-    mutable std::mutex mutex_;  // guards error_ and indexPath_
+    mutable std::mutex mutex_;  // guards error_, indexPath_, note_ and the refreshed index
+    std::condition_variable loaded_;
     std::string error_;
     std::string indexPath_;
+    std::string note_;
+    bool noteShown_ = false;
+    std::unique_ptr<FullTextIndex> refreshed_;
+    std::vector<IndexWord> refreshedWords_;
+    std::string refreshedPath_;
     std::unique_ptr<FullTextIndex> index_;
     std::vector<RecentSearch> recent_;
 };
@@ -162,11 +189,20 @@ std::string MatchText(int32_t count);
 
 // The per-user cache folder for indexes of the publication whose library folder is given.
 std::string SearchCacheFolder(const std::string& cacheRoot, const std::string& libraryFolder);
+// What an index was stamped with, read from it.
+struct StoredStamp {
+    std::string path;
+    std::string fingerprint;
+    std::string content;
+    std::string folders;
+    std::string quick;
+};
+StoredStamp ReadStoredStamp(const FullTextIndex& index);
 // Whether index was built from the spine and pages at hand: its fingerprint is the one given,
 // or (only modification times changed, as a checkout or a plain copy leaves them) the bytes of
 // the pages are the ones it was built from. A match by bytes is remembered in confirmedMarker,
 // when one is given, so that the pages of one copy are read once.
-bool IndexBuiltFrom(const FullTextIndex& index, const std::string& fingerprint,
+bool IndexBuiltFrom(const StoredStamp& index, const std::string& fingerprint,
                     const std::function<const std::vector<IndexPage>&()>& pages,
                     const std::string& confirmedMarker);
 // A fingerprint of a file's content (hex), "" when it does not exist.

@@ -1,10 +1,13 @@
 #include "search/search_index_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xapian.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "search/page_text.h"
 #include "search/page_word_sequences.h"
@@ -57,6 +60,28 @@ struct PageSink {
     }
 };
 
+// Postings (a word of a page) added to the database between two commits: each commit
+// rewrites the last block of nearly every word's posting list, so batches are as large as
+// memory allows (about 60 bytes a posting while it waits).
+constexpr size_t kPostingsPerBatch = 50000;
+
+// Every file of a folder, then the folder, to the disk; errors are ignored (the index is then
+// only less safe against a power cut).
+void SyncFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 std::string AsidePath(const std::string& databasePath) {
     return databasePath + ".old";
 }
@@ -94,21 +119,85 @@ std::string IndexFingerprint(const std::string& spineFilePath,
     return Hex(spine.h) + "-" + Hex(files.h);
 }
 
+namespace {
+
+// Adds a page to a content fingerprint: its address and the bytes of its file, read unless
+// they are at hand (stored is what was read of a page that is not enciphered).
+void AddPageContent(Fnv1a& files, const IndexPage& page, const std::string* stored = nullptr) {
+    files.Add(page.address);
+    files.Add(std::string_view("\0", 1));
+    if (stored) {
+        files.Add(static_cast<int64_t>(stored->size()));
+        files.Add(*stored);
+    } else if (FileExists(page.pagePath)) {
+        const std::string bytes = ffgetFileAsString(page.pagePath);
+        files.Add(static_cast<int64_t>(bytes.size()));
+        files.Add(bytes);
+    } else {
+        files.Add(int64_t{-1});
+    }
+}
+
+std::string ContentFingerprintOf(const std::string& fingerprint, const Fnv1a& files) {
+    return fingerprint.substr(0, fingerprint.find('-')) + "-" + Hex(files.h);
+}
+
+}  // namespace
+
 std::string IndexContentFingerprint(const std::string& fingerprint,
                                     const std::vector<IndexPage>& pages) {
     Fnv1a files;
+    for (const IndexPage& page : pages) AddPageContent(files, page);
+    return ContentFingerprintOf(fingerprint, files);
+}
+
+std::string IndexPageFolders(const std::string& spineFilePath,
+                             const std::vector<IndexPage>& pages) {
+    const fs::path base = fs::path(spineFilePath).parent_path();
+    std::set<std::string> folders;
+    std::string last;
+    auto add = [&](const fs::path& file) {
+        std::string folder = file.parent_path().lexically_relative(base).generic_string();
+        if (folder.empty()) folder = ".";
+        if (folder != last) folders.insert(folder);
+        last = std::move(folder);
+    };
     for (const IndexPage& page : pages) {
-        files.Add(page.address);
-        files.Add(std::string_view("\0", 1));
-        if (FileExists(page.pagePath)) {
-            const std::string bytes = ffgetFileAsString(page.pagePath);
-            files.Add(static_cast<int64_t>(bytes.size()));
-            files.Add(bytes);
-        } else {
-            files.Add(int64_t{-1});
-        }
+        add(fs::path(page.pagePath));
+        add(base / page.address);
     }
-    return fingerprint.substr(0, fingerprint.find('-')) + "-" + Hex(files.h);
+    std::string text;
+    for (const auto& folder : folders) text += folder + "\n";
+    return text;
+}
+
+std::string IndexQuickFingerprint(const std::string& spineFilePath, const std::string& folders) {
+    Fnv1a h;
+    auto addTimes = [&h](const std::string& path) {
+        struct stat st {};
+        const bool found = ::stat(path.c_str(), &st) == 0;
+        h.Add(found ? static_cast<int64_t>(st.st_size) : -1);
+        h.Add(found ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                    : -1);
+    };
+    addTimes(spineFilePath);
+    const fs::path base = fs::path(spineFilePath).parent_path();
+    size_t start = 0;
+    for (size_t nl = folders.find('\n'); nl != std::string::npos;
+         start = nl + 1, nl = folders.find('\n', start)) {
+        const std::string folder = folders.substr(start, nl - start);
+        h.Add(folder);
+        addTimes((base / folder).string());
+    }
+    return Hex(h.h);
+}
+
+IndexStamp MakeIndexStamp(const std::string& spineFilePath, const std::vector<IndexPage>& pages) {
+    IndexStamp stamp;
+    stamp.folders = IndexPageFolders(spineFilePath, pages);
+    stamp.quick = IndexQuickFingerprint(spineFilePath, stamp.folders);
+    stamp.fingerprint = IndexFingerprint(spineFilePath, pages);
+    return stamp;
 }
 
 void RecoverSearchIndex(const std::string& databasePath) {
@@ -123,7 +212,7 @@ void RecoverSearchIndex(const std::string& databasePath) {
 
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
-                                  const std::string& fingerprint, const IndexProgress& progress,
+                                  const IndexStamp& stamp, const IndexProgress& progress,
                                   const std::atomic<bool>* cancel) {
     IndexBuildResult result;
     const std::string building = databasePath + ".new";
@@ -133,11 +222,15 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
     fs::remove_all(building, ec);
     bool enciphered = false;
     try {
-        Xapian::WritableDatabase db(building, Xapian::DB_CREATE_OR_OVERWRITE);
+        Xapian::WritableDatabase db(
+            building, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC | Xapian::DB_NO_TERMLIST);
         PageWordSequences sequences;
+        sequences.SpillTo(JoinPath(building, "folia-words.spill"));
         // One document and one term buffer serve every page.
         Xapian::Document doc;
         PageSink sink{nullptr, &sequences, {}};
+        Fnv1a content;
+        size_t postings = 0;  // since the last commit
         for (size_t i = 0; i < pages.size(); ++i) {
             if (cancel && cancel->load()) {
                 result.cancelled = true;
@@ -149,9 +242,12 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                 bytes = reader(page);
             } catch (const std::exception& e) {
                 result.problems.push_back(e.what());
+                AddPageContent(content, page);
                 if (progress) progress(i + 1, pages.size());
                 continue;
             }
+            // The bytes read are the file's unless the page is stored enciphered.
+            AddPageContent(content, page, page.enciphered ? nullptr : &bytes);
             enciphered = enciphered || page.enciphered;
             doc.clear_terms();
             sink.doc = &doc;
@@ -160,7 +256,14 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             doc.set_data(EncodeRecordData(page.address, title.empty() ? page.title : title,
                                           page.spineFile, page.leafReference));
             db.add_document(doc);
+            // Written out in batches, so that memory stays the same whatever the number of
+            // pages.
             ++result.pagesIndexed;
+            postings += doc.termlist_count();
+            if (postings >= kPostingsPerBatch) {
+                db.commit();
+                postings = 0;
+            }
             if (progress) progress(i + 1, pages.size());
         }
         if (result.cancelled) {
@@ -169,13 +272,16 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             return result;
         }
         db.set_metadata(kIndexFormatKey, kIndexFormat);
-        db.set_metadata(kIndexFingerprintKey, fingerprint);
-        if (!fingerprint.empty())
-            db.set_metadata(kIndexContentKey, IndexContentFingerprint(fingerprint, pages));
+        db.set_metadata(kIndexFingerprintKey, stamp.fingerprint);
+        if (!stamp.fingerprint.empty())
+            db.set_metadata(kIndexContentKey, ContentFingerprintOf(stamp.fingerprint, content));
+        db.set_metadata(kIndexFoldersKey, stamp.folders);
+        db.set_metadata(kIndexQuickKey, stamp.quick);
         db.set_metadata(kIndexTermCountKey, std::to_string(sequences.DistinctWords()));
         db.commit();
         db.close();
         const PageCipherKey key = enciphered ? PageCipherKey::FromSettings() : PageCipherKey{};
+        sequences.WriteWordList(JoinPath(building, PageWordSequences::kWordListName));
         sequences.Write(JoinPath(building, PageWordSequences::kFileName),
                         enciphered ? &key : nullptr);
     } catch (const Xapian::Error& e) {
@@ -186,6 +292,9 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
         fs::remove_all(building, ec);
         throw;
     }
+    // The database is written without waiting for the disk, batch after batch; all of it
+    // reaches the disk once, before it is put in place.
+    SyncFolder(building);
     // Old aside, new in, old removed: at every moment one complete index is at databasePath or
     // aside, where RecoverSearchIndex finds it.
     const bool hadOld = fs::exists(databasePath, ec);

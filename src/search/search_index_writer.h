@@ -43,6 +43,30 @@ std::string IndexFingerprint(const std::string& spineFilePath, const std::vector
 std::string IndexContentFingerprint(const std::string& fingerprint,
                                     const std::vector<IndexPage>& pages);
 
+// The folders holding the pages and their page definitions, relative to the spine file's
+// folder, sorted, one a line.
+std::string IndexPageFolders(const std::string& spineFilePath, const std::vector<IndexPage>& pages);
+// What an index is checked against when it is opened, without reading the spine or a page: the
+// size and modification time of the spine file and the modification time of each of folders
+// (as IndexPageFolders gives them). A page added, removed or renamed, and every save that writes
+// a new file and renames it into place, changes the time of its folder.
+std::string IndexQuickFingerprint(const std::string& spineFilePath, const std::string& folders);
+
+// What an index is stamped with when it is built.
+// A stamp of a fingerprint alone has no quick part: such an index is checked in full when it
+// is opened.
+struct IndexStamp {
+    IndexStamp() = default;
+    IndexStamp(std::string full) : fingerprint(std::move(full)) {}  // NOLINT: a fingerprint alone
+    IndexStamp(const char* full) : fingerprint(full) {}             // NOLINT: a fingerprint alone
+    std::string fingerprint;  // IndexFingerprint; none: the index is never found out of date
+    std::string folders;      // IndexPageFolders
+    std::string quick;        // IndexQuickFingerprint of the folders
+};
+// The stamp of an index built now from the spine and its pages. The quick part is taken before
+// the full one, so that a change made while the pages are read shows at the next opening.
+IndexStamp MakeIndexStamp(const std::string& spineFilePath, const std::vector<IndexPage>& pages);
+
 // Builds the database in a new folder beside databasePath (databasePath + ".new") and puts it in
 // place when done: the old index is renamed aside (databasePath + ".old"), the new one renamed
 // in, then the old one removed, so a reader never sees half an index and a killed build never
@@ -51,8 +75,7 @@ std::string IndexContentFingerprint(const std::string& fingerprint,
 // database when it cannot be written.
 IndexBuildResult BuildSearchIndex(const std::string& databasePath,
                                   const std::vector<IndexPage>& pages, const PageReader& reader,
-                                  const std::string& fingerprint,
-                                  const IndexProgress& progress = {},
+                                  const IndexStamp& stamp, const IndexProgress& progress = {},
                                   const std::atomic<bool>* cancel = nullptr);
 
 // Puts right what a killed build left at databasePath: an index set aside and not replaced is
@@ -66,6 +89,8 @@ std::string ReadPlainPage(const IndexPage& page);
 // Metadata keys of the database.
 inline constexpr const char* kIndexFingerprintKey = "folia.fingerprint";
 inline constexpr const char* kIndexContentKey = "folia.content";
+inline constexpr const char* kIndexFoldersKey = "folia.folders";
+inline constexpr const char* kIndexQuickKey = "folia.quick";
 inline constexpr const char* kIndexTermCountKey = "folia.termcount";
 inline constexpr const char* kIndexFormatKey = "folia.format";
 inline constexpr const char* kIndexFormat = "2";

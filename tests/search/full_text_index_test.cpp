@@ -1,6 +1,7 @@
 #include "search/full_text_index.h"
 
 #include <gtest/gtest.h>
+#include <xapian.h>
 
 #include <cstring>
 #include <filesystem>
@@ -185,6 +186,34 @@ TEST_F(FullTextIndexTest, RecordsWordsAndMetadata) {
     EXPECT_FALSE(has("comment"));  // comment
 }
 
+// The word list beside the tables is the index's terms; missing or damaged, the terms are
+// read from the tables instead, with the same result.
+TEST_F(FullTextIndexTest, WordListBesideTheTablesGivesTheIndexTerms) {
+    std::vector<std::string> terms;
+    {
+        Xapian::Database db(path_);
+        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) terms.push_back(*it);
+    }
+    const std::string list = path_ + "/" + PageWordSequences::kWordListName;
+    ASSERT_EQ(PageWordSequences::ReadWordList(list), terms);
+    const std::string good = ffgetFileAsString(list);
+    std::string unsorted = good;
+    std::swap(unsorted.front(), unsorted[good.find('\0') + 1]);  // first letters of two words
+    for (const std::string& bytes : {std::string(), unsorted, good.substr(0, good.size() - 1)}) {
+        WriteFileAtomically(list, bytes);
+        FullTextIndex index(path_);
+        std::vector<IndexWord> words;
+        ASSERT_TRUE(index.Load(&words));
+        ASSERT_EQ(words.size(), terms.size());
+        for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].Text, terms[i]);
+        std::vector<SearchTerm> parsed;
+        std::string phrase = "\"pay review\"";
+        ParseSearchCriteria(phrase, parsed, true);
+        EXPECT_EQ(index.Evaluate(parsed, WordMatch::WholeWord, true),
+                  index_->Evaluate(parsed, WordMatch::WholeWord, true));
+    }
+}
+
 TEST_F(FullTextIndexTest, OperatorsPhrasesAndModes) {
     using V = std::vector<PageMatches>;
     EXPECT_EQ(Search("pay"), (V{{1, 5}, {2, 1}, {3, 2}, {4, 2}}));  // pay_day pay.day: two
@@ -288,7 +317,8 @@ TEST_F(FullTextIndexTest, AgreesWithBruteForceCount) {
 }
 
 // The word sequence file is checked against its own length and the index before anything is
-// sized from it: a damaged or missing file is refused at once with its name.
+// sized from it: a damaged or missing file is refused at once with its name; a word number out
+// of range, when its page is read.
 TEST_F(FullTextIndexTest, DamagedWordSequenceFileIsRefused) {
     index_.reset();
     const std::string file = path_ + "/" + PageWordSequences::kFileName;
@@ -319,6 +349,12 @@ TEST_F(FullTextIndexTest, DamagedWordSequenceFileIsRefused) {
         FullTextIndex index(path_);
         try {
             index.Load(nullptr);
+            // A page's word numbers are checked when the page is first read: the last word
+            // of the last page is in this phrase.
+            std::vector<SearchTerm> terms;
+            std::string phrase = "\"except review\"";
+            ParseSearchCriteria(phrase, terms, true);
+            index.Evaluate(terms, WordMatch::WholeWord, true);
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << c.name << e.what();
@@ -354,6 +390,48 @@ TEST_F(FullTextIndexTest, MatchesEqualThePlacesTheHighlighterMarks) {
             }
         }
     }
+}
+
+// More words than the build holds in memory at once: they pass through its spill file in
+// blocks of 2^20, and a phrase across the edge of two blocks is still found where it is.
+TEST(SearchIndexWriterTest, ManyWordsPassThroughTheSpillFile) {
+    test::TempDir dir;
+    const char* vocabulary[] = {"alpha", "beta", "gamma", "delta"};
+    std::vector<IndexPage> pages;
+    const size_t perPage = 450000;
+    const size_t edge = (size_t{1} << 20) - 2 * perPage - 1;  // on page 3, word before the edge
+    for (size_t n = 1; n <= 3; ++n) {
+        std::string text = "<p>";
+        for (size_t i = 0; i < perPage; ++i) {
+            text += n == 3 && i == edge       ? "zebra"
+                    : n == 3 && i == edge + 1 ? "crossing"
+                                              : vocabulary[i % 4];
+            text += ' ';
+        }
+        IndexPage page;
+        page.address = "p" + std::to_string(n) + ".ezc";
+        page.pagePath = dir.Write("p" + std::to_string(n) + ".htm", text + "</p>");
+        pages.push_back(page);
+    }
+    const std::string path = SearchIndexPath(dir.path(), "big");
+    ASSERT_EQ(BuildSearchIndex(path, pages, ReadPlainPage, "").pagesIndexed, 3u);
+    for (const auto& entry : fs::directory_iterator(path))
+        EXPECT_EQ(entry.path().filename().string().find("spill"), std::string::npos);
+    FullTextIndex index(path);
+    ASSERT_TRUE(index.Load(nullptr));
+    std::vector<SearchTerm> terms;
+    std::string criteria = "\"zebra crossing\" OR \"delta alpha\"";
+    ParseSearchCriteria(criteria, terms, true);
+    const auto found = index.Evaluate(terms, WordMatch::WholeWord, true);
+    ASSERT_EQ(found.size(), 3u);
+    // "delta alpha" at 3, 7, ...; on page 3 the phrase takes the place of one of them.
+    EXPECT_EQ(found[0].matches, perPage / 4 - 1);
+    EXPECT_EQ(found[2].matches, perPage / 4 - 1);
+    criteria = "\"zebra crossing\"";
+    terms.clear();
+    ParseSearchCriteria(criteria, terms, true);
+    EXPECT_EQ(index.Evaluate(terms, WordMatch::WholeWord, true),
+              (std::vector<PageMatches>{{3, 1}}));
 }
 
 TEST(SearchIndexWriterTest, UnreadablePagesAreReportedAndSkipped) {

@@ -104,7 +104,7 @@ TEST_F(FullTextSearchTest, BuildsInTheCacheWhenThePublicationHasNoIndex) {
 
     // An index beside the publication is used when its fingerprint matches the spine.
     BuildSearchIndex(SearchIndexPath(library_, "demo"), {}, ReadPlainPage,
-                     IndexFingerprint(library_ + "/demo.ezs", Source().pages()));
+                     MakeIndexStamp(library_ + "/demo.ezs", Source().pages()));
     FullTextSearch second;
     LoadReady(second);
     EXPECT_EQ(second.IndexPath(), SearchIndexPath(library_, "demo"));

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "search/full_text_index.h"
 #include "search/full_text_search.h"
@@ -42,7 +45,7 @@ class SearchIndexLoadingTest : public ::testing::Test {
     void Ship() {
         auto pages = Source().pages();
         auto built = BuildSearchIndex(shipped_, pages, ReadIndexPage,
-                                      IndexFingerprint(library_ + "/demo.ezs", pages));
+                                      MakeIndexStamp(library_ + "/demo.ezs", pages));
         ASSERT_EQ(built.pagesIndexed, 5u);
     }
 
@@ -68,7 +71,7 @@ TEST_F(SearchIndexLoadingTest, DamagedShippedIndexGivesWayToOneBuiltFromThePages
         const char* file;
         bool truncate;  // else overwritten with a pattern of the same length
     };
-    for (Damage damage : {Damage{"postlist.glass", false}, Damage{"termlist.glass", true},
+    for (Damage damage : {Damage{"postlist.glass", false}, Damage{"postlist.glass", true},
                           Damage{"docdata.glass", false}, Damage{"iamglass", false}}) {
         SCOPED_TRACE(damage.file);
         fs::remove_all(cache_);
@@ -117,6 +120,80 @@ TEST_F(SearchIndexLoadingTest, ChangedPagesMakeAnIndexOutOfDate) {
     EXPECT_EQ(hits, 0u);
 }
 
+TEST_F(SearchIndexLoadingTest, AnOutOfDateIndexAnswersSaysSoAndIsRefreshed) {
+    Ship();
+    const std::string page = library_ + "/pages/p5.htm";
+    // Saved through a new file renamed into place: the folder's time changes too.
+    WriteFileAtomically(page, ReplaceAll(ffgetFileAsString(page), "Nothing", "Zebras "));
+    // The new index waits in its build until the old one has answered.
+    std::promise<void> answered;
+    std::shared_future<void> go = answered.get_future().share();
+    IndexSource source = Source();
+    source.reader = [go](const IndexPage& p) {
+        go.wait();
+        return ReadIndexPage(p);
+    };
+    FullTextSearch search;
+    search.LoadIndex("demo", library_, cache_, source);
+    ASSERT_TRUE(search.WaitUntilLoaded(std::chrono::seconds(30)));
+    ASSERT_EQ(search.IndexLoadState, kIndexReady) << search.IndexError();
+    for (int i = 0; i < 3000 && search.IndexNote().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(search.IndexNote().find(shipped_), std::string::npos) << search.IndexNote();
+    search.Search("zebras", "");
+    EXPECT_TRUE(search.FullTextResults.empty());
+    EXPECT_EQ(search.SearchMessage, search.IndexNote());
+    EXPECT_EQ(search.IndexPath(), shipped_);
+    search.Search("nothing", "");
+    EXPECT_EQ(search.SearchMessage, "") << "said once";
+    answered.set_value();
+    search.WaitForIndex();
+    search.Search("zebras", "");
+    EXPECT_EQ(search.FullTextResults.size(), 1u);
+    EXPECT_EQ(search.IndexPath(), SearchIndexPath(cache_, "demo"));
+    EXPECT_EQ(search.IndexNote(), "");
+    EXPECT_EQ(search.SearchMessage, "");
+}
+
+TEST_F(SearchIndexLoadingTest, OpeningReadsNoPageWhileTheSpineAndFoldersAreUnchanged) {
+    const std::string page = library_ + "/pages/p5.htm";
+    const std::string original = ffgetFileAsString(page);
+    struct Case {
+        const char* name;
+        bool checkPages;      // the pages compared in the background as the reader does
+        bool rewriteInPlace;  // a page rewritten in its file, its folder left as it was
+        size_t pageLists;     // times the pages were listed
+        size_t hits;          // of "walrus", once the loader has ended
+    };
+    for (Case c : {Case{"quick check only", false, false, 0, 0}, Case{"reader", true, false, 1, 0},
+                   Case{"quick check misses a rewrite in place", false, true, 0, 0},
+                   Case{"reader finds a rewrite in place", true, true, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache_);
+        std::ofstream(page, std::ios::trunc) << original;
+        Ship();
+        const auto folderTime = fs::last_write_time(library_ + "/pages");
+        if (c.rewriteInPlace) {
+            std::ofstream(page, std::ios::trunc) << ReplaceAll(original, "Nothing", "Walrus ");
+            fs::last_write_time(library_ + "/pages", folderTime);
+        }
+        size_t lists = 0;
+        IndexSource source = Source();
+        source.checkPagesWhenCurrent = c.checkPages;
+        auto pages = source.pages;
+        source.pages = [&lists, pages] {
+            ++lists;
+            return pages();
+        };
+        FullTextSearch search;
+        search.LoadIndex("demo", library_, cache_, source);
+        search.WaitForIndex();
+        EXPECT_EQ(lists, c.pageLists);
+        search.Search("walrus", "");
+        EXPECT_EQ(search.FullTextResults.size(), c.hits);
+    }
+}
+
 TEST_F(SearchIndexLoadingTest, NewTimesOnTheSameBytesKeepTheIndex) {
     // A checkout or a plain copy gives every file a new modification time.
     Ship();
@@ -128,6 +205,22 @@ TEST_F(SearchIndexLoadingTest, NewTimesOnTheSameBytesKeepTheIndex) {
     // The pages were read once: the finding is remembered for this copy.
     EXPECT_TRUE(FileExists(cache_ + "/demo.shipped-current"));
     EXPECT_EQ(Load(), shipped_);
+
+    // A copy that gives the folders new times too: compared once, then current at opening.
+    fs::last_write_time(library_ + "/pages", later);
+    fs::remove(cache_ + "/demo.shipped-current");
+    EXPECT_EQ(Load(), shipped_);
+    EXPECT_TRUE(FileExists(cache_ + "/demo.shipped-quick"));
+    IndexSource quickOnly = Source();
+    quickOnly.checkPagesWhenCurrent = false;
+    quickOnly.pages = [] {
+        ADD_FAILURE() << "the pages were listed";
+        return std::vector<IndexPage>();
+    };
+    FullTextSearch search;
+    search.LoadIndex("demo", library_, cache_, quickOnly);
+    search.WaitForIndex();
+    EXPECT_EQ(search.IndexPath(), shipped_);
 
     // Other bytes of the same size are a change.
     const std::string page = library_ + "/pages/p5.htm";
