@@ -1,5 +1,7 @@
 #include "annotations/usg_export.h"
 
+#include <cctype>
+
 #include <cstdio>
 #include <functional>
 
@@ -29,16 +31,37 @@ std::string HtmlLines(const std::string& text) {
     return ReplaceAll(Html(Lines(text)), "\n", "<br>\n");
 }
 
-// CommonMark: every ASCII punctuation character may be escaped with a backslash.
+// Text set into a Markdown line: only what Markdown would read as markup is escaped (emphasis,
+// code, links, HTML, entities, table and strike-through marks, and a line start that would make
+// a heading, a quote, a list or a rule), so that names like "demo.ezp" or "2024-05-01 10:30" stay
+// as written. Line breaks become spaces.
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u);
+}
+
 std::string Md(const std::string& raw) {
-    static const std::string kPunctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+    static const std::string kAlways = "\\`*[]<>&|~";
+    std::string text = usgStoreText(raw);
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
     std::string out;
-    for (char c : usgStoreText(raw)) {
-        if (c == '\n' || c == '\r' || c == '\t') {
-            out += ' ';
-            continue;
+    const size_t first = text.find_first_not_of(' ');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        bool escape = kAlways.find(c) != std::string::npos;
+        if (c == '_') {
+            // Inside a word an underscore is never emphasis.
+            escape = i == 0 || i + 1 == text.size() || !IsWordByte(text[i - 1]) ||
+                     !IsWordByte(text[i + 1]);
         }
-        if (kPunctuation.find(c) != std::string::npos) out += '\\';
+        if (i == first && std::string("#>-+=").find(c) != std::string::npos) escape = true;
+        // "1." or "1)" at the start would begin a numbered list.
+        if ((c == '.' || c == ')') && first != std::string::npos && i > first &&
+            text.find_first_not_of("0123456789", first) == i)
+            escape = true;
+        if (escape) out += '\\';
         out += c;
     }
     return out;

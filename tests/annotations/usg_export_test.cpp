@@ -50,18 +50,45 @@ TEST(UsgExport, HtmlEscapesEveryText) {
               std::string::npos);
 }
 
-TEST(UsgExport, MarkdownEscapesPunctuationAndQuotesNoteLines) {
+TEST(UsgExport, MarkdownEscapesOnlyMarkupAndQuotesNoteLines) {
     usgUsrSig sig("/nonexistent");
     Fill(sig);
     const std::string md = ExportAnnotations(sig, UsgExportFormat::Markdown);
-    EXPECT_EQ(md.rfind("# Annotations of demo\\.ezp\n", 0), 0u) << md;
-    EXPECT_NE(md.find("> Tom \\& \\\"Jerry\\\"\n> \\<script\\>alert\\(\\'x\\'\\)\\<\\/script\\>\n"
+    EXPECT_EQ(md.rfind("# Annotations of demo.ezp\n", 0), 0u) << md;
+    EXPECT_NE(md.find("> Tom \\& \"Jerry\"\n> \\<script\\>alert('x')\\</script\\>\n"
                       "> \\# not a heading \n"),
               std::string::npos)
         << md;
-    EXPECT_NE(md.find("- Salt \\[marsh\\]: page p\xC3\xA9\\.htm, group Work \\*items\\*\n"),
+    EXPECT_NE(md.find("- Salt \\[marsh\\]: page p\xC3\xA9.htm, group Work \\*items\\*\n"),
               std::string::npos)
         << md;
+}
+
+// What each kind of text becomes: markup escaped, ordinary punctuation kept.
+TEST(UsgExport, MarkdownEscapesWhatMarkdownReads) {
+    const struct {
+        const char* text;
+        const char* markdown;
+    } cases[] = {
+        {"2024-05-01 10:30, p. 3: see_also", "2024-05-01 10:30, p. 3: see_also"},
+        {"_init_ and *bold* `code` [x](y) <b> a&b a|b ~~s~~",
+         "\\_init\\_ and \\*bold\\* \\`code\\` "
+         "\\[x\\](y) \\<b\\> a\\&b a\\|b \\~\\~s\\~\\~"},
+        {"# not a heading", "\\# not a heading"},
+        {"- not a list", "\\- not a list"},
+        {"> not a quote", "\\> not a quote"},
+        {"12. not a list", "12\\. not a list"},
+        {"3) not a list", "3\\) not a list"},
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const auto& c : cases) {
+        usgUsrSig sig("/nonexistent");
+        sig.Bookmarks().Add("page.htm", "", kWhen, 1, true, "all", 0, c.text, 0, kWhen, 1);
+        const std::string md = ExportAnnotations(sig, UsgExportFormat::Markdown);
+        EXPECT_NE(md.find("- " + std::string(c.markdown) + ":"), std::string::npos)
+            << c.text << "\n"
+            << md;
+    }
 }
 
 TEST(UsgExport, JsonEscapesAndKeepsEveryField) {
