@@ -12,11 +12,18 @@ WordSuggestions::WordSuggestions(const std::vector<IndexWord>& words) {
         std::string folded = UpperCaseText(word);
         words_.push_back({std::move(folded), std::move(word)});
     }
-    std::sort(words_.begin(), words_.end(), [](const Entry& a, const Entry& b) {
-        return a.folded != b.folded ? a.folded < b.folded : a.word < b.word;
+    // One entry per word whatever its letter case ("pay", "Pay" and "PAY" are one suggestion),
+    // spelt with the fewest capitals, as the reader would type it.
+    const auto capitals = [](const std::string& word) {
+        return std::count_if(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    };
+    std::sort(words_.begin(), words_.end(), [&capitals](const Entry& a, const Entry& b) {
+        if (a.folded != b.folded) return a.folded < b.folded;
+        const auto ca = capitals(a.word), cb = capitals(b.word);
+        return ca != cb ? ca < cb : a.word < b.word;
     });
     words_.erase(std::unique(words_.begin(), words_.end(),
-                             [](const Entry& a, const Entry& b) { return a.word == b.word; }),
+                             [](const Entry& a, const Entry& b) { return a.folded == b.folded; }),
                  words_.end());
 }
 

@@ -64,8 +64,12 @@ TEST_F(ResultListsTest, SuggestionsCompleteTheLastWordInAnyCase) {
                                                  {"PAYMENT", 6},
                                                  {"tax", 7},
                                                  {"pay", 8},
+                                                 {"Pay", 10},
+                                                 {"PAY", 11},
+                                                 {"Tax", 12},
                                                  {"\xC3\xA9t\xC3\xA9", 9}});  // été
-    EXPECT_EQ(words.size(), 6u);  // the digit word, the empty one and the repeated one left out
+    // The digit word, the empty one and the repeated ones (in any letter case) left out.
+    EXPECT_EQ(words.size(), 6u);
     EXPECT_EQ(words.Suggest("pa", 10), (std::vector<std::string>{"pay", "PAYMENT"}));
     EXPECT_EQ(words.Suggest("PE", 1), (std::vector<std::string>{"pearl"}));
     EXPECT_TRUE(words.Suggest("", 10).empty());
