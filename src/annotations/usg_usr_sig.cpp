@@ -340,6 +340,13 @@ bool usgUsrSig::Load(UserInterface* ui, bool moveAsideUnreadable) {
     return true;
 }
 
+namespace {
+// The project file is a native path: a "\\" in a folder's name is part of that name.
+std::string NativeFileName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+}  // namespace
+
 std::string usgUsrSig::ProjectFile() const {
     return projectFile_.empty() ? CurrentProject().ProjectFile : projectFile_;
 }
@@ -347,8 +354,7 @@ std::string usgUsrSig::ProjectFile() const {
 void usgUsrSig::Stamp() {
     DateCreated = usgDateTime::Now();
     const std::string project = ProjectFile();
-    std::string name = GetFileName(project, true, true);
-    ProjectFileName = name;
+    ProjectFileName = NativeFileName(project);
     FileTime modified{};
     ProjectVersion =
         FileDateModified(project, modified) ? usgDateTime::FromFileTime(modified) : usgDateTime{};
@@ -519,7 +525,7 @@ long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface
     if (patternsSet_) old.SetRegionalPatterns(patterns_);
     // Taken once: a reader that waited for the lock finds the file moved.
     if (!old.Load(nullptr, false)) return 0;
-    const std::string mine = ToLowerAscii(GetFileName(ProjectFile(), true, true));
+    const std::string mine = ToLowerAscii(NativeFileName(ProjectFile()));
     if (old.ProjectFileName.empty() || ToLowerAscii(old.ProjectFileName) != mine) return 0;
     const long added = AddAllRecords(*this, old);
     if (!loaded_) {

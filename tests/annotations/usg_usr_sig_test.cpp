@@ -191,6 +191,14 @@ TEST(UserSignatureFile, NewSignatureIsStampedAndRoundTrips) {
     EXPECT_EQ(sig.ProjectVersion, usgDateTime::FromFileTime(modified));
     EXPECT_FALSE(sig.DateCreated.IsNull());
 
+    // A folder whose name holds a backslash is no separator on this system.
+    const std::string odd = dir.Write("odd\\folder/book.ezp", "<ezProject/>");
+    usgUsrSig other(dir / "Other");
+    other.SetProjectFile(odd);
+    Fill(other);
+    other.Save(nullptr);
+    EXPECT_EQ(other.ProjectFileName, "book.ezp");
+
     const std::string text = test::ReadFile(dir / "UsrBin/UsrSig.ezh");
     EXPECT_NE(text.find("<usgUsrSig>\n  <initNode/>\n  <usgDateCreated>"), std::string::npos);
     EXPECT_NE(text.find("<h>\n      <cl>12</cl>\n      <cs>3</cs>\n      <id>1</id>"),
