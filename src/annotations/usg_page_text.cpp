@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "annotations/usg_text.h"
-#include "support/code_page.h"
+#include "support/html_sax.h"
 
 namespace folia {
 namespace {
@@ -170,9 +170,6 @@ bool SameTextRuns(const std::vector<usgTextRun>& a, const std::vector<usgTextRun
 }
 
 usgPageText ReadPageText(const std::string& pageBytes) {
-    std::string converted;
-    if (!IsValidUtf8(pageBytes)) converted = CodePageToUtf8(pageBytes);
-    const std::string& utf8 = converted.empty() ? pageBytes : converted;
     Reader r;
     htmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
@@ -181,13 +178,7 @@ usgPageText ReadPageText(const std::string& pageBytes) {
     sax.characters = OnCharacters;
     sax.cdataBlock = OnCharacters;
     sax.ignorableWhitespace = OnCharacters;
-    htmlParserCtxtPtr ctxt =
-        htmlCreatePushParserCtxt(&sax, &r, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
-    if (!ctxt) return {};
-    htmlCtxtUseOptions(
-        ctxt, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC);
-    htmlParseChunk(ctxt, utf8.data(), static_cast<int>(utf8.size()), 1);
-    htmlFreeParserCtxt(ctxt);
+    if (!ParseHtmlPageWithSax(pageBytes, sax, &r)) return {};
     // Elements the parser left open end with the text.
     for (const Open& o : r.open)
         r.page.spans[o.index].second = static_cast<long>(r.page.text.size());

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "search/word_characters.h"
-#include "support/code_page.h"
+#include "support/html_sax.h"
 
 namespace folia {
 namespace {
@@ -84,9 +84,6 @@ std::string CollapseBlanks(const std::string& text) {
 }  // namespace
 
 std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context) {
-    std::string converted;
-    if (!IsValidUtf8(pageBytes)) converted = CodePageToUtf8(pageBytes);
-    const std::string& utf8 = converted.empty() ? pageBytes : converted;
     Extraction x;
     x.onWord = onWord;
     x.context = context;
@@ -96,21 +93,7 @@ std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, 
     sax.endElement = OnEnd;
     sax.characters = OnCharacters;
     sax.cdataBlock = OnCharacters;
-    htmlParserCtxtPtr ctxt =
-        htmlCreatePushParserCtxt(&sax, &x, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
-    if (!ctxt) return {};
-    htmlCtxtUseOptions(ctxt, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                                 HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOIMPLIED);
-    // Pieces of 64 KiB keep the parser's buffer small for a large page.
-    constexpr size_t kPiece = 64 * 1024;
-    size_t at = 0;
-    do {
-        const size_t n = std::min(kPiece, utf8.size() - at);
-        const bool last = at + n == utf8.size();
-        htmlParseChunk(ctxt, utf8.data() + at, static_cast<int>(n), last ? 1 : 0);
-        at += n;
-    } while (at < utf8.size());
-    htmlFreeParserCtxt(ctxt);
+    if (!ParseHtmlPageWithSax(pageBytes, sax, &x, HTML_PARSE_NOIMPLIED)) return {};
     Flush(x);
     return CollapseBlanks(x.title);
 }

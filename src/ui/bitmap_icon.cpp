@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "support/debug_log.h"
-#include "support/files.h"
+#include "ui/picture_file.h"
 
 namespace folia::ui {
 
@@ -22,11 +22,7 @@ bool BitmapPicture::Readable() const {
 const QImage& BitmapPicture::Source() {
     if (read_) return source_;
     read_ = true;
-    if (!FileFitsLimit(path_.toStdString(), kPictureFileLimit)) {
-        DebugLog(TooLargeMessage(path_.toStdString(), kPictureFileLimit));
-        return source_;
-    }
-    QImageReader::setAllocationLimit(static_cast<int>(kPictureFileLimit >> 20));
+    if (!PictureMayBeRead(path_.toStdString())) return source_;
     QImage image(path_);
     if (image.isNull()) {
         DebugLog("Cannot read the button picture " + path_.toStdString());

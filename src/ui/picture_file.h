@@ -11,14 +11,17 @@
 
 namespace folia::ui {
 
-inline bool LoadPicture(QPixmap& pixmap, const std::string& path) {
-    if (!FileExists(path)) return false;
-    if (!FileFitsLimit(path, kPictureFileLimit)) {
-        DebugLog(TooLargeMessage(path, kPictureFileLimit));
-        return false;
-    }
+// True when the picture may be read: within the size limit (the debug log names a file over it).
+// Bounds what decoding any picture may allocate, too.
+inline bool PictureMayBeRead(const std::string& path) {
     QImageReader::setAllocationLimit(static_cast<int>(kPictureFileLimit >> 20));
-    return pixmap.load(QString::fromStdString(path));
+    if (FileFitsLimit(path, kPictureFileLimit)) return true;
+    DebugLog(TooLargeMessage(path, kPictureFileLimit));
+    return false;
+}
+
+inline bool LoadPicture(QPixmap& pixmap, const std::string& path) {
+    return FileExists(path) && PictureMayBeRead(path) && pixmap.load(QString::fromStdString(path));
 }
 
 }  // namespace folia::ui
