@@ -15,10 +15,7 @@
 #include "support/user_interface.h"
 
 namespace folia::cli {
-namespace {
 
-// The signature a command works on: the file named, else the publication's own. Throws
-// folia::Error naming the file when it cannot be read.
 std::unique_ptr<usgUsrSig> OpenSignature(const ProjectSettings& project, const std::string& file,
                                          UserInterface& ui) {
     if (!file.empty() && !FileExists(file))
@@ -31,6 +28,8 @@ std::unique_ptr<usgUsrSig> OpenSignature(const ProjectSettings& project, const s
                     " cannot be read: " + sig->UnreadableReason());
     return sig;
 }
+
+namespace {
 
 std::string Where(const usgAnchor& a) {
     std::string page = a.PageRef;
@@ -183,17 +182,6 @@ void Import(const Options& o) {
     std::cout << added << " records taken in from " << o.from;
     if (added > 0) std::cout << "; saved to " << sig->Save(&ui);
     std::cout << "\n";
-}
-
-// Runs a command, turning an error into its message and exit code 1.
-template <class F>
-void Guarded(int& exitCode, F f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        std::cerr << e.what() << "\n";
-        exitCode = 1;
-    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
 #include <QWebEngineScript>
@@ -22,6 +25,8 @@
 #include "support/reader_settings.h"
 #include "support/text.h"
 #include "support/user_folders.h"
+#include "ui/annotations/window_annotations.h"
+#include "ui/desktop/learner_record_files.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/frm_client.h"
 #include "ui/plain_text.h"
@@ -140,6 +145,11 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
                         QStringLiteral("actResume"), {}, [this](bool on) { SetResumeEnabled(on); });
     resumeAction_->setCheckable(true);
     resumeAction_->setChecked(ResumeEnabled());
+    file_->addSeparator();
+    add(file_, tr("&Export Learner's Record..."), QStringLiteral("actExportLearnerRecord"), {},
+        [this] { ExportLearnerRecord(); });
+    add(file_, tr("&Import Learner's Record..."), QStringLiteral("actImportLearnerRecord"), {},
+        [this] { ImportLearnerRecord(); });
 
     add(view_, tr("Zoom &In"), QStringLiteral("actZoomIn"),
         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
@@ -409,6 +419,51 @@ void ReaderDesktop::SavePosition() {
         positions.Save();
     } catch (const Error& e) {
         DebugLog(e.what());
+    }
+}
+
+void ReaderDesktop::StoreWorkOfThePage() {
+    lyBrowserObject* main = window_.DefaultBrowserObject();
+    if (main && main->Runtime()) main->Runtime()->ProjectClosing();
+    SavePosition();
+}
+
+void ReaderDesktop::ExportLearnerRecord() {
+    StoreWorkOfThePage();
+    const QString path = QFileDialog::getSaveFileName(&window_, tr("Export Learner's Record"),
+                                                      SuggestedLearnerRecordPath(),
+                                                      tr("Learner's records (*.json)"));
+    // Without a window manager nobody hands the keyboard back once the chooser is gone.
+    window_.activateWindow();
+    if (path.isEmpty()) return;
+    const QString problem = ExportLearnerRecordTo(path, ui_);
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(&window_, tr("Export Learner's Record"), problem);
+        return;
+    }
+    window_.statusBar()->showMessage(tr("The learner's record is in %1").arg(path), 8000);
+}
+
+void ReaderDesktop::ImportLearnerRecord() {
+    StoreWorkOfThePage();
+    const QString path =
+        QFileDialog::getOpenFileName(&window_, tr("Import Learner's Record"), QDir::homePath(),
+                                     tr("Learner's records (*.json)"));
+    // Without a window manager nobody hands the keyboard back once the chooser is gone.
+    window_.activateWindow();
+    if (path.isEmpty()) return;
+    try {
+        LearnerRecordTaken taken = ImportLearnerRecordFrom(path, ui_);
+        if (window_.Annotations()) window_.Annotations()->RedrawPages();
+        if (taken.position) {
+            current_ = *taken.position;
+            pending_ = taken.position;
+            ResumePage();
+        }
+        window_.statusBar()->showMessage(taken.summary, 8000);
+    } catch (const Error& e) {
+        QMessageBox::warning(&window_, tr("Import Learner's Record"),
+                             QString::fromStdString(e.what()));
     }
 }
 

@@ -46,6 +46,9 @@ class ReaderDesktop : public QObject {
     void Started();
     // The window closes: the reading position is written.
     void Closing();
+    // File > Export Learner's Record and Import Learner's Record (with the file chooser).
+    void ExportLearnerRecord();
+    void ImportLearnerRecord();
 
     // Opens another publication. The current one closes and a fresh reader opens the other (the
     // project, its databases and the user's notes are the process's for its whole run); false,
@@ -81,6 +84,8 @@ class ReaderDesktop : public QObject {
     void OnPageCompleted(int index, const QString& address);
     // Takes up the stored position once the first page of the default pane has loaded.
     void ResumePage();
+    // The course's typed answers and the reading position are stored now.
+    void StoreWorkOfThePage();
     void UpdatePositionLabel();
     void ApplyZoom(WebEnginePane* pane);
     void ApplyDarkPages(WebEnginePane* pane);
