@@ -59,6 +59,11 @@ class lyScriptedRuntime {
     }
     // The window is closing while its page is still shown: work the page holds is kept now.
     virtual void ProjectClosing() {}
+    // The link that shows the reader's place again (for resuming the publication later); ""
+    // when there is none to keep.
+    virtual std::string ResumeLink() const { return std::string(); }
+    // Shows the place a ResumeLink names; anything else is ignored.
+    virtual void ResumeAt(const std::string& link) { (void)link; }
 };
 
 // The work other parts of the reader do for a browser object. Missing entries mean the feature

@@ -1,6 +1,7 @@
 #include "runtime/dmr_client_runtime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -148,6 +149,8 @@ void dmrClientRuntime::RunAction(const std::string& action) {
         std::string chapter = query_.DMRgetParam("chapter");
         long n = ChapterNumber(chapter);
         lastPage_.clear();
+        shownChapter_ = n;
+        shownMode_ = query_.DMRgetParam("mode");
         prevChapter_ = PreviousChapter(n);
         nextChapter_ = NextChapter(n, kLastChapterShown);
         if (n == kProgressChapter) {
@@ -221,6 +224,8 @@ void dmrClientRuntime::StepToChapter(const std::string& chapterText) {
     if (chapterText.empty()) return;
     long n = ChapterNumber(chapterText);
     ShowChapter(n, "questions", std::string());
+    shownChapter_ = n;
+    shownMode_ = "questions";
     prevChapter_ = PreviousChapter(n);
     nextChapter_ = NextChapter(n, kLastChapterStepped);
 }
@@ -234,6 +239,29 @@ void dmrClientRuntime::ShowPicture(const std::string& url) {
     } catch (const Error& e) {
         Tell("The picture " + name + " is not shown: " + e.what());
     }
+}
+
+std::string dmrClientRuntime::ResumeLink() const {
+    if (shownChapter_ < 1) return std::string();
+    return "dmrnav.htm?action=showchapter&mode=" + shownMode_ +
+           "&chapter=" + std::to_string(shownChapter_);
+}
+
+void dmrClientRuntime::ResumeAt(const std::string& link) {
+    dmrQueryTable query;
+    query.Parse(link);
+    const long chapter = ChapterNumber(query.DMRgetParam("chapter"));
+    if (query.DMRgetParam("action") != "showchapter" || chapter < 1 || chapter > kLastChapterShown)
+        return;
+    // A mode is a word; anything else (a stored file may come from elsewhere) shows questions.
+    std::string mode = query.DMRgetParam("mode");
+    if (mode.empty() || !std::all_of(mode.begin(), mode.end(),
+                                     [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+        mode = "questions";
+    bool cancel = false;
+    DMRnavigate(
+        "dmrnav.htm?action=showchapter&mode=" + mode + "&chapter=" + std::to_string(chapter),
+        cancel);
 }
 
 void dmrClientRuntime::StorePendingAnswers() {

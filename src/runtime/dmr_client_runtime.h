@@ -71,6 +71,10 @@ class dmrClientRuntime : public lyScriptedRuntime, public SearchListSource {
     void ProjectClosing() override;
     void DMRFinalSetup() override;
     std::string GetProp(const std::string& name) const override;
+    // The chapter shown (with its mode) as a runtime link: the course resumes there.
+    std::string ResumeLink() const override;
+    // Shows the chapter of such a link; only "showchapter" links are followed.
+    void ResumeAt(const std::string& link) override;
 
     void dmrSearch() {}
     std::string DMRgetParam(const std::string& name) const { return query_.DMRgetParam(name); }
@@ -167,6 +171,9 @@ class dmrClientRuntime : public lyScriptedRuntime, public SearchListSource {
     // The page the runtime navigated to last, without its query and anchor.
     std::string lastPage_;
     std::vector<std::string> resText_, resUrl_, resResID_;
+    // The chapter shown last and its mode (0: none yet).
+    long shownChapter_ = 0;
+    std::string shownMode_;
 };
 
 }  // namespace folia

@@ -126,6 +126,34 @@ TEST_F(RuntimeTest, ShowChapterInAnswersModeAtAnAnchor) {
     EXPECT_EQ(browser_->BeforeNavigate(LastTarget()), NavigationVerdict::Proceed);
 }
 
+TEST_F(RuntimeTest, ResumesAtTheChapterLeftAndFollowsNothingElse) {
+    dmrClientRuntime& rt = Start();
+    EXPECT_EQ(rt.ResumeLink(), "dmrnav.htm?action=showchapter&mode=questions&chapter=1");
+    Follow("dmrnav.htm?action=showchapter&amp;mode=answers&amp;chapter=3");
+    Follow("dmrnav.htm?action=nextchapter");
+    const std::string link = rt.ResumeLink();
+    EXPECT_EQ(link, "dmrnav.htm?action=showchapter&mode=questions&chapter=4");
+
+    // Another reader's run starts at chapter 1 and is taken to chapter 4.
+    runtime_.reset();
+    dmrClientRuntime& again = Start();
+    const size_t before = pane_.navigations.size();
+    again.ResumeAt(link);
+    ASSERT_EQ(pane_.navigations.size(), before + 1);
+    EXPECT_NE(ffgetFileAsString(PathOf(LastTarget())).find("Birds"), std::string::npos);
+    EXPECT_EQ(again.PrevChapter(), "3");
+    // A stored place comes from a file: only a chapter is followed, with a plain mode.
+    for (const char* stored : {"dmrnav.htm?action=exlink&url=http://example.org/",
+                               "dmrnav.htm?action=lrnvideo", "dmrnav.htm?action=showchapter",
+                               "dmrnav.htm?action=showchapter&chapter=99", "other.htm"}) {
+        again.ResumeAt(stored);
+        EXPECT_EQ(pane_.navigations.size(), before + 1) << stored;
+    }
+    EXPECT_TRUE(rec_.external.empty());
+    again.ResumeAt("dmrnav.htm?action=showchapter&mode=x'%20or&chapter=2");
+    EXPECT_EQ(again.ResumeLink(), "dmrnav.htm?action=showchapter&mode=questions&chapter=2");
+}
+
 TEST_F(RuntimeTest, StepBoundsDifferFromShowBounds) {
     dmrClientRuntime& rt = Start();
     Follow("dmrnav.htm?action=showchapter&mode=questions&chapter=14");

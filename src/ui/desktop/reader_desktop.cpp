@@ -362,7 +362,12 @@ void ReaderDesktop::ResumePage() {
     ReadingPosition target = *pending_;
     pending_.reset();
     lyBrowserObject* main = window_.DefaultBrowserObject();
-    if (!main || main->Runtime()) return;
+    if (!main) return;
+    if (main->Runtime()) {
+        // A course resumes at the chapter its reader left.
+        if (!target.libraryPage.empty()) main->Runtime()->ResumeAt(target.libraryPage);
+        return;
+    }
     if (target.leafID > 0 && !target.spineFile.empty()) {
         if (target.spineFile != main->CurrentSpineFileName()) {
             const std::string spineFile =
@@ -387,6 +392,15 @@ void ReaderDesktop::ResumePage() {
 void ReaderDesktop::NotePosition() {
     lyBrowserObject* main = window_.DefaultBrowserObject();
     if (!main) return;
+    if (main->Runtime()) {
+        const std::string link = main->Runtime()->ResumeLink();
+        if (!link.empty()) {
+            current_.libraryPage = link;
+            current_.leafID = 0;
+            current_.spineFile.clear();
+        }
+        return;
+    }
     if (const ezLeafPtr& leaf = main->ShownLeaf()) {
         current_.spineFile = main->CurrentSpineFileName();
         current_.leafID = leaf->NumericID();
