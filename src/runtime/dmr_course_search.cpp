@@ -1,6 +1,9 @@
 #include "runtime/dmr_course_search.h"
 
 #include <libxml/tree.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +40,28 @@ std::string Attribute(xmlNodePtr node, const char* name) {
     std::string text(reinterpret_cast<const char*>(value));
     xmlFree(value);
     return text;
+}
+
+// A word as chapters and criteria are compared: case folded and without accents, so "maree"
+// finds "marée" and "MARÉE".
+std::string Folded(std::string_view word) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return UpperCaseText(word);
+    const icu::UnicodeString decomposed =
+        nfd->normalize(icu::UnicodeString::fromUTF8(
+                           icu::StringPiece(word.data(), static_cast<int32_t>(word.size()))),
+                       status);
+    if (U_FAILURE(status)) return UpperCaseText(word);
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) != U_NON_SPACING_MARK) bare.append(c);
+    }
+    std::string out;
+    bare.foldCase().toUTF8String(out);
+    return out;
 }
 
 bool IsBlank(char c) {
@@ -95,7 +120,7 @@ ChapterText ReadChapter(xmlNodePtr language) {
     chapter.text = Trimmed(chapter.text);
     const std::string_view all(chapter.text);
     ForEachWord(all, [&](std::string_view word) {
-        chapter.words.push_back(UpperCaseText(word));
+        chapter.words.push_back(Folded(word));
         chapter.starts.push_back(static_cast<size_t>(word.data() - all.data()));
     });
     return chapter;
@@ -116,7 +141,7 @@ std::vector<Operand> Operands(const std::string& criteria) {
         std::vector<std::string> parts = term.IsPhrase ? term.Words : std::vector{term.Text};
         for (const std::string& part : parts) {
             for (std::string_view w : SplitWords(part)) {
-                operand.words.push_back(UpperCaseText(w));
+                operand.words.push_back(Folded(w));
                 operand.key += operand.words.back();
                 operand.key += '\0';
             }

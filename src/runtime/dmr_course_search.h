@@ -1,7 +1,7 @@
 #pragma once
 // Searching a course itself: the text of each chapter of the course document in one language,
 // matched with the reader's own search rules (criteria parsed by ParseSearchCriteria, words as
-// the full-text search reads them, case ignored).
+// the full-text search reads them, letter case and accents ignored).
 
 #include <cstdint>
 #include <string>

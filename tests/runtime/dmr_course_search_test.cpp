@@ -52,6 +52,10 @@ TEST_F(CourseSearchTest, ChaptersOfTheLanguageInDocumentOrder) {
          "MAR\xC3\x89"
          "E",
          {"2:4", "3:2"}},
+        // Accents as typed or left out, in either letter case.
+        {"ezFrench", "maree", {"2:4", "3:2"}},
+        {"ezFrench", "MAREE", {"2:4", "3:2"}},
+        {"ezFrench", "\"a maree basse\"", {"2:2"}},
         {"ezFrench", "tide", {}},
         {"ezEnglish", "volcano", {}},
         {"ezEnglish", "", {}},
