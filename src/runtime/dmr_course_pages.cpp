@@ -107,12 +107,16 @@ std::string dmrCoursePages::BuildChapterPage(const std::string& mode, const std:
         throw Error("The course " + JoinPath(folders_.dmrRoot, kCourseFile) + " has no chapter " +
                     chapter + " in " + language_.folder + ".");
     }
-    // The chapter's node is the document the style sheet transforms.
-    XmlDocument input(xmlNewDoc(BAD_CAST "1.0"));
-    xmlDocSetRootElement(input.get(), xmlDocCopyNode(node, input.get(), 1));
+    // The transform starts at the chapter's node within the course document, so a style sheet
+    // may read the chapter's parent, the root and the other chapters.
     std::string output = TransformWithStyleSheet(
-        sheet, folders_.dmrRoot, input.get(),
-        {{"mode", mode}, {"imgroot", ImageRoot()}, {"lang", language_.language}}, ui_);
+        sheet, folders_.dmrRoot, course_.get(),
+        {{"mode", mode},
+         {"imgroot", ImageRoot()},
+         {"lang", language_.language},
+         {"folia-chapter", chapter},
+         {"folia-language", language_.folder}},
+        ui_, "(/*/ezChapter[@id=$folia-chapter]/*[name()=$folia-language])[1]");
     std::string path =
         toc ? JoinPath(folders_.outputFolder, "fr_toc.htm")
             : JoinPath(JoinPath(folders_.outputFolder, language_.language), "showchapter.htm");

@@ -129,12 +129,32 @@ class MessageCapture {
     }
 };
 
+// A style sheet that imports the one at path (its templates, output and parameters) and applies
+// its templates to the nodes startSelect selects; it declares the params it may use.
+xmlDocPtr StartingSheet(const std::string& path, const std::string& startSelect,
+                        const std::vector<std::pair<std::string, std::string>>& params) {
+    xmlChar* name = xmlURIEscapeStr(BAD_CAST GetFileName(path).c_str(), BAD_CAST "");
+    std::string text =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:import href=\"" +
+        std::string(reinterpret_cast<const char*>(name)) + "\"/>";
+    xmlFree(name);
+    for (const auto& param : params) text += "<xsl:param name=\"" + param.first + "\"/>";
+    text += "<xsl:template match=\"/\"><xsl:apply-templates select=\"" + startSelect +
+            "\"/></xsl:template></xsl:stylesheet>";
+    // Beside the publication's sheet (so the import names it by its file name), under a name of
+    // its own (a sheet may not import itself).
+    const std::string url = path + ".start";
+    return xmlReadMemory(text.data(), static_cast<int>(text.size()), url.c_str(), nullptr,
+                         XML_PARSE_NONET);
+}
+
 }  // namespace
 
 std::string TransformWithStyleSheet(const std::string& styleSheetPath,
                                     const std::string& readableFolder, xmlDocPtr input,
                                     const std::vector<std::pair<std::string, std::string>>& params,
-                                    UserInterface* ui) {
+                                    UserInterface* ui, const std::string& startSelect) {
     static const bool loaderSet = [] {
         xsltSetLoaderFunc(SafeDocLoader);
         return true;
@@ -151,8 +171,10 @@ std::string TransformWithStyleSheet(const std::string& styleSheetPath,
     std::string messages;
     MessageCapture capture(messages);
     ReadableFolderScope readable(readableFolder);
-    // The style sheet takes the document it is built from.
-    xmlDocPtr copy = xmlCopyDoc(sheet.get(), 1);
+    // The style sheet takes the document it is built from. A start other than the document is
+    // a sheet of ours that imports the publication's and applies its templates to the start.
+    xmlDocPtr copy = startSelect.empty() ? xmlCopyDoc(sheet.get(), 1)
+                                         : StartingSheet(styleSheetPath, startSelect, params);
     std::unique_ptr<xsltStylesheet, StyleSheetDeleter> style(xsltParseStylesheetDoc(copy));
     // A style sheet that cannot be built leaves the document with the caller.
     if (!style && copy) xmlFreeDoc(copy);

@@ -19,9 +19,14 @@ class UserInterface;
 // result is serialised as the style sheet's output method asks, in UTF-8. A style sheet that does
 // not parse is reported through ui (when given) as a parse error; that and every other failure
 // throws folia::Error naming the style sheet.
+//
+// With startSelect, the transform starts at the nodes that XPath expression selects in input
+// (it may use the params as variables) rather than at the document: the style sheet's templates
+// are applied to them, and the rest of the document stays reachable from them (parent, root,
+// siblings).
 std::string TransformWithStyleSheet(const std::string& styleSheetPath,
                                     const std::string& readableFolder, xmlDocPtr input,
                                     const std::vector<std::pair<std::string, std::string>>& params,
-                                    UserInterface* ui);
+                                    UserInterface* ui, const std::string& startSelect = {});
 
 }  // namespace folia

@@ -15,7 +15,9 @@ const char* kSheet = R"X(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="ISO-8859-1"/>
   <xsl:param name="mode"/><xsl:param name="lang"/><xsl:param name="imgroot"/>
-  <xsl:template match="/"><p><xsl:value-of select="concat($mode,'|',$lang,'|',*/t)"/></p></xsl:template>
+  <xsl:template match="/"><p>the document</p></xsl:template>
+  <xsl:template match="ezEnglish"><p><xsl:value-of select="concat($mode,'|',$lang,'|',t,'|',
+    ../@id,'|',count(/c/ezChapter),'|',/c/ezChapter[@id='1']/ezEnglish/t)"/></p></xsl:template>
 </xsl:stylesheet>)X";
 
 class CoursePagesTest : public ::testing::Test {
@@ -23,9 +25,10 @@ class CoursePagesTest : public ::testing::Test {
     CoursePagesTest()
         : pages_({dir_.path() + "/dmrroot", dir_.path() + "/out", dir_.path() + "/own/p.xml"},
                  dmrLanguage{"english", "ezEnglish"}, &ui_) {
-        dir_.Write(
-            "dmrroot/lrnbs.xml",
-            "<c><ezChapter id='3'><ezEnglish><t>caf\xC3\xA9</t></ezEnglish></ezChapter></c>");
+        dir_.Write("dmrroot/lrnbs.xml",
+                   "<c><ezChapter id='1'><ezEnglish><t>one</t></ezEnglish></ezChapter>"
+                   "<ezChapter id='3'><ezFrench><t>fr</t></ezFrench><ezEnglish><t>caf\xC3\xA9</t>"
+                   "</ezEnglish></ezChapter></c>");
         dir_.Write("dmrroot/showchapter.xsl", kSheet);
         dir_.Write("dmrroot/chanswer.xsl", kSheet);
         CreateFolder(dir_.path() + "/out");
@@ -41,7 +44,9 @@ TEST_F(CoursePagesTest, TableOfContentsVariantAndUtf8Output) {
     EXPECT_EQ(path, dir_.path() + "/out/fr_toc.htm");
     std::string html = ffgetFileAsString(path);
     // Parameters are text, never expressions; the output is UTF-8 whatever the sheet asked.
-    EXPECT_NE(html.find("x'y\"z|english|caf\xC3\xA9"), std::string::npos) << html;
+    // The transform starts at the chapter's node, and the rest of the course stays in reach.
+    EXPECT_NE(html.find("x'y\"z|english|caf\xC3\xA9|3|2|one"), std::string::npos) << html;
+    EXPECT_EQ(html.find("the document"), std::string::npos) << html;
     EXPECT_EQ(html.find("ISO-8859-1"), std::string::npos);
     EXPECT_THROW(pages_.BuildChapterPage("questions", "4", false), Error);
     EXPECT_THROW(pages_.BuildChapterPage("questions", "3' or '1'='1", false), Error);
@@ -59,7 +64,7 @@ TEST_F(CoursePagesTest, StyleSheetsMayNotWriteFilesOrReadTheNetwork) {
     dir_.Write("dmrroot/showchapter.xsl", std::string(R"X(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:exsl="http://exslt.org/common" extension-element-prefixes="exsl">
-  <xsl:template match="/"><exsl:document href=")X") +
+  <xsl:template match="ezEnglish"><exsl:document href=")X") +
                                               dir_.path() +
                                               R"X(/written.txt">x</exsl:document></xsl:template>
 </xsl:stylesheet>)X");
@@ -67,7 +72,7 @@ TEST_F(CoursePagesTest, StyleSheetsMayNotWriteFilesOrReadTheNetwork) {
     EXPECT_FALSE(FileExists(dir_.path() + "/written.txt"));
     dir_.Write("dmrroot/showchapter.xsl", R"X(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:template match="/"><p><xsl:value-of select="document('http://127.0.0.1:9/x.xml')"/></p></xsl:template>
+  <xsl:template match="ezEnglish"><p><xsl:value-of select="document('http://127.0.0.1:9/x.xml')"/></p></xsl:template>
 </xsl:stylesheet>)X");
     std::string html;
     try {
@@ -94,7 +99,7 @@ TEST_F(CoursePagesTest, StyleSheetsReadOnlyInsideTheCourseFolder) {
     const auto reading = [](const std::string& address) {
         return std::string(R"X(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:template match="/"><p><xsl:value-of select="document(')X") +
+  <xsl:template match="ezEnglish"><p><xsl:value-of select="document(')X") +
                address + R"X(')"/></p></xsl:template>
 </xsl:stylesheet>)X";
     };
@@ -111,13 +116,13 @@ TEST_F(CoursePagesTest, StyleSheetsReadOnlyInsideTheCourseFolder) {
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:include href=")X") +
              dir_.path() + R"X(/elsewhere/sheet.xsl"/>
-  <xsl:template match="/"><p><xsl:call-template name="leak"/></p></xsl:template>
+  <xsl:template match="ezEnglish"><p><xsl:call-template name="leak"/></p></xsl:template>
 </xsl:stylesheet>)X",
          nullptr},
         {R"X(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:import href="linked/sheet.xsl"/>
-  <xsl:template match="/"><p><xsl:call-template name="leak"/></p></xsl:template>
+  <xsl:template match="ezEnglish"><p><xsl:call-template name="leak"/></p></xsl:template>
 </xsl:stylesheet>)X",
          nullptr},
     };
