@@ -119,6 +119,14 @@ void dmrClientRuntime::dmrStartProject() {
 
 void dmrClientRuntime::DMRnavigate(const std::string& url, bool& cancel) {
     if (EndsWith(url, "?") || url.find("EMBED") != std::string::npos) return;
+    // A link to a place in the page itself ("#q2"): the page's BASE would send it to the
+    // language folder, so the page shown moves to the place instead.
+    if (StartsWith(url, "#")) {
+        cancel = true;
+        if (!lastTarget_.empty() && url.size() > 1)
+            browser_.NavigatePassingThrough(lastTarget_ + url);
+        return;
+    }
     if (!cancel) {
         if (passThrough_) {
             passThrough_ = false;
@@ -373,8 +381,9 @@ void dmrClientRuntime::NavigateTo(const std::string& path, const std::string& an
         !CurrentProject().TempFolder.empty()) {
         target += "?view=" + std::to_string(++pageViews_);
     }
-    if (!anchor.empty()) target += "#" + anchor;
     lastPage_ = path;
+    lastTarget_ = target;
+    if (!anchor.empty()) target += "#" + anchor;
     browser_.NavigatePassingThrough(target);
 }
 

@@ -170,6 +170,8 @@ class dmrClientRuntime : public lyScriptedRuntime, public SearchListSource {
     std::string highlightPage_;
     // The page the runtime navigated to last, without its query and anchor.
     std::string lastPage_;
+    // The address the runtime navigated to last, without its anchor.
+    std::string lastTarget_;
     std::vector<std::string> resText_, resUrl_, resResID_;
     // The chapter shown last and its mode (0: none yet).
     long shownChapter_ = 0;

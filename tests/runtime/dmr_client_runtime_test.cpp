@@ -124,6 +124,11 @@ TEST_F(RuntimeTest, ShowChapterInAnswersModeAtAnAnchor) {
     EXPECT_NE(html.find("Plants"), std::string::npos);
     // The runtime's own navigation passes the browser object unexamined.
     EXPECT_EQ(browser_->BeforeNavigate(LastTarget()), NavigationVerdict::Proceed);
+    // A link to a place in the page moves within the page shown (not to the BASE folder).
+    const std::string shown = LastTarget();
+    EXPECT_TRUE(Follow("#q1"));
+    EXPECT_EQ(LastTarget(), shown + "#q1");
+    EXPECT_EQ(browser_->BeforeNavigate(LastTarget()), NavigationVerdict::Proceed);
 }
 
 TEST_F(RuntimeTest, ResumesAtTheChapterLeftAndFollowsNothingElse) {
