@@ -243,7 +243,13 @@ void dmrClientRuntime::ShowPicture(const std::string& url) {
     // An address rather than a link text names the picture by its file name.
     if (!name.empty() && name[0] == '/') name = GetFileName(name, true);
     try {
-        NavigateTo(ResolvePublicationPath(LanguageFolderPath(), UrlDecode(name)));
+        // Named from the language folder, and shown when it lies anywhere in the publication.
+        const std::string root = CurrentProject().RootFolder;
+        const std::string from =
+            std::filesystem::path(LanguageFolderPath()).lexically_relative(root).string();
+        const bool inside = !root.empty() && !from.empty() && !StartsWith(from, "..");
+        NavigateTo(inside ? ResolvePublicationPath(root, JoinPath(from, UrlDecode(name)))
+                          : ResolvePublicationPath(LanguageFolderPath(), UrlDecode(name)));
     } catch (const Error& e) {
         Tell("The picture " + name + " is not shown: " + e.what());
     }

@@ -247,9 +247,14 @@ TEST_F(RuntimeTest, VideoHelpPictureLinksAndPrint) {
 
     Follow("marsh.gif");
     EXPECT_EQ(LastTarget(), kCourse + "/library/dmrroot/english/marsh.gif");
+    // A picture elsewhere in the publication is shown; one outside it is not.
+    Follow("../../../config/other.gif");
+    EXPECT_EQ(LastTarget(), kCourse + "/config/other.gif");
     size_t before = pane_.navigations.size();
-    Follow("../../../config/secret.gif");
-    EXPECT_EQ(pane_.navigations.size(), before);
+    for (const char* outside : {"../../../../secret.gif", "..%2F..%2F..%2F..%2Fsecret.gif"}) {
+        Follow(outside);
+        EXPECT_EQ(pane_.navigations.size(), before) << outside;
+    }
 
     Follow("dmrnav.htm?action=lrnprint");
     EXPECT_EQ(pane_.commands.back(), 6);
