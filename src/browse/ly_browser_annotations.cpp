@@ -123,6 +123,7 @@ void lyBrowserObject::AnnotationsChanged() {
 void lyBrowserObject::UsgChangeState(int32_t mode) {
     if (mode == annotationMode_) mode = 0;
     annotationMode_ = mode;
+    if (hooks_.annotationModeChanged) hooks_.annotationModeChanged(mode);
     if (!annotationPage_) return;
     if (mode == 0) {
         annotationPage_->SetBodyCursor("auto");

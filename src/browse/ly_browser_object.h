@@ -106,6 +106,8 @@ struct lyBrowserHooks {
     std::function<void()> annotationsChanged;
     // Sounds the system beep (a note refused beside another).
     std::function<void()> beep;
+    // The annotation mode changed (0 none, 1 highlight, 2 note, 3 bookmark): the window shows it.
+    std::function<void(int32_t mode)> annotationModeChanged;
 };
 
 // The link actions of custom link elements.

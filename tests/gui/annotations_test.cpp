@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +139,38 @@ class AnnotationsTest : public QObject {
         QCOMPARE(view->txtNote()->toPlainText(), QStringLiteral("Tides at dawn\nsecond line"));
         QCOMPARE(view->txtNote()->textCursor().position(), view->txtNote()->toPlainText().size());
         view->close();
+    }
+
+    void modeIsShownAndAStrayNoteLeftEmptyIsNotKept() {
+        const long before = signature()->Notes().Count();
+        window()->RunBuiltInAction("DO_Add_Note");
+        QVERIFY(window()->statusBar()->currentMessage().startsWith(QStringLiteral("Note mode")));
+        QVERIFY(ClickElement(pane(), "plain"));
+        folia::ui::frmNoteView* view = annotations()->NoteView();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 5000);
+        QCOMPARE(signature()->Notes().Count(), before + 1);
+        const int32_t stray = signature()->Notes().NextFreeID() - 1;
+        // Esc closes the window; the note, left empty, goes with its marker.
+        QTest::keyClick(view->txtNote(), Qt::Key_Escape);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(signature()->Notes().Count(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Evaluate(pane(),
+                     QStringLiteral("String(!!document.getElementById('usgNote_%1'))").arg(stray)),
+            QStringLiteral("false"), 5000);
+        // A note whose entries do not start at 1 shows its first entry and keeps what is typed.
+        folia::usgNote* odd =
+            signature()->Notes().Add("marsh.ezc", "", folia::usgDateTime(), 0, true, "all");
+        odd->NoteEntries().Add("all", folia::usgDateTime::Now(), "entry seven", 7);
+        annotations()->LaunchNote(odd->ID, QPoint(10, 10));
+        QCOMPARE(view->txtNote()->toPlainText(), QStringLiteral("entry seven"));
+        QTest::keyClicks(view->txtNote(), " and more");
+        view->close();
+        QCOMPARE(odd->NoteEntries().item(7)->Text, std::string("entry seven and more"));
+        signature()->Notes().Remove(odd->ID);
+        window()->RunBuiltInAction("DO_Add_Note");
+        QCOMPARE(browser()->AnnotationMode(), 0);
+        QVERIFY(window()->statusBar()->currentMessage().isEmpty());
     }
 
     void selectionInHighlightModeIsMarkedInPlace() {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -26,6 +27,17 @@ std::string StoredText(const QString& text) {
     return stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
 }
 
+// The entry the window shows and writes: entry 1, else the note's first entry (notes written
+// elsewhere may number their entries otherwise).
+usgNoteEntry* ShownEntry(usgNote& note) {
+    if (usgNoteEntry* first = note.NoteEntries().item(1)) return first;
+    return note.NoteEntries().Count() > 0 ? &*note.NoteEntries().begin() : nullptr;
+}
+
+bool IsBlankText(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
 }  // namespace
 
 frmNoteView::frmNoteView(QWidget* parent)
@@ -44,7 +56,7 @@ void frmNoteView::zelLaunchNote(int32_t noteID, long left, long top) {
     if (isVisible()) close();
     noteID_ = noteID;
     usgNote* note = FindNote(noteID);
-    const usgNoteEntry* entry = note ? note->NoteEntries().item(1) : nullptr;
+    const usgNoteEntry* entry = note ? ShownEntry(*note) : nullptr;
     if (entry) {
         text_->setPlainText(ShownText(entry->Text));
         QDate date(entry->EntryDate.Year, entry->EntryDate.Month, entry->EntryDate.Day);
@@ -71,10 +83,20 @@ void frmNoteView::changeEvent(QEvent* event) {
         if (isActiveWindow()) {
             wasActive_ = true;
         } else if (wasActive_ && isVisible()) {
+            // Most often a click elsewhere, which is not meant to do more than close it.
+            closed_.start();
             close();
         }
     }
     QWidget::changeEvent(event);
+}
+
+void frmNoteView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmNoteView::closeEvent(QCloseEvent* event) {
@@ -83,16 +105,21 @@ void frmNoteView::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool frmNoteView::JustClosed() const {
+    return isVisible() || (closed_.isValid() && closed_.elapsed() < kJustClosedMs);
+}
+
 void frmNoteView::WriteBack() {
     usgNote* note = FindNote(noteID_);
     if (!note) return;  // deleted meanwhile
     std::string text = StoredText(text_->toPlainText());
-    if (usgNoteEntry* entry = note->NoteEntries().item(1)) {
+    if (usgNoteEntry* entry = ShownEntry(*note)) {
         if (entry->Text == text) return;
         entry->Text = text;
-    } else if (note->NoteEntries().Count() > 0) {
-        // Entries of other numbers only: the first one shown is entry 1, so none was shown.
-        return;
+    } else if (IsBlankText(text_->toPlainText())) {
+        // A new note left empty (a stray click in note mode) is not kept.
+        if (usgUsrSig* signature = CurrentUserSignature()) signature->Notes().Remove(noteID_);
+        if (discarded_) discarded_();
     } else {
         note->NoteEntries().Add("all", usgDateTime::Now(), text, 0);
     }

@@ -1,6 +1,9 @@
 #include "ui/annotations/window_annotations.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include "annotations/usg_usr_sig.h"
 #include "support/debug_log.h"
@@ -32,6 +35,7 @@ WindowAnnotations::WindowAnnotations(QWidget* window, QtUserInterface& ui,
     saveTimer_.setInterval(kSaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, &WindowAnnotations::Save);
     noteView_->SetChanged([this] { Changed(); });
+    noteView_->SetDiscarded([this] { RedrawPages(); });
 }
 
 WindowAnnotations::~WindowAnnotations() = default;
@@ -57,6 +61,7 @@ void WindowAnnotations::Wire(lyBrowserObject& browser, WebEnginePane* pane) {
     };
     hooks.annotationsChanged = [this] { Changed(); };
     hooks.beep = [] { QApplication::beep(); };
+    hooks.annotationModeChanged = [this](int32_t mode) { ShowAnnotationMode(mode); };
     connect(pane, &WebEnginePane::pageMouseReleased, this,
             [this, index](const QPoint& at, Qt::MouseButton button) {
                 if (button != Qt::LeftButton) return;
@@ -96,11 +101,35 @@ void WindowAnnotations::OnMouseReleased(int paneIndex, const QPoint& at) {
             if (!browser || !pane) return;
             if (point.noteID != 0) {
                 LaunchNote(point.noteID, pane->mapToGlobal(at));
-            } else if (browser->AnnotationMode() == 2 && point.sourceIndex >= 0) {
+            } else if (browser->AnnotationMode() == 2 && point.sourceIndex >= 0 &&
+                       !noteView_->JustClosed()) {
                 browser->NoteThis(point.sourceIndex);
             }
         });
     });
+}
+
+void WindowAnnotations::ShowAnnotationMode(int32_t mode) {
+    // The publication's own buttons and menu entries for the modes show which one is on.
+    const std::pair<const char*, int32_t> modes[] = {{"DO_Add_Highlight", 1}, {"DO_Add_Note", 2}};
+    for (QAction* action : window_->findChildren<QAction*>()) {
+        for (const auto& [key, value] : modes) {
+            if (action->data().toString() != QLatin1String(key)) continue;
+            action->setCheckable(true);
+            action->setChecked(mode == value);
+        }
+    }
+    auto* main = qobject_cast<QMainWindow*>(window_);
+    if (!main) return;
+    if (mode == 1) {
+        main->statusBar()->showMessage(
+            tr("Highlight mode: select words to highlight them (Esc leaves the mode)"));
+    } else if (mode == 2) {
+        main->statusBar()->showMessage(
+            tr("Note mode: click a paragraph to add a note (Esc leaves the mode)"));
+    } else {
+        main->statusBar()->clearMessage();
+    }
 }
 
 void WindowAnnotations::LaunchNote(int32_t noteID, const QPoint& at) {

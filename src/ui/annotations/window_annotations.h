@@ -55,6 +55,8 @@ class WindowAnnotations : public QObject {
     bool AttachHere(const std::string& kind, int32_t id);
     // The panes' pages after a change made outside them (a note deleted in a list).
     void RedrawPages();
+    // Shows the annotation mode: its buttons checked and a status text, cleared with mode 0.
+    void ShowAnnotationMode(int32_t mode);
 
   private:
     void OnMouseReleased(int paneIndex, const QPoint& at);
