@@ -83,6 +83,52 @@ std::optional<usgTextSelectionPosition> TextSelectionPosition(const std::vector<
     return Walk(TextIndex(runs), start, length, selectionElement);
 }
 
+std::vector<usgTextSelectionPosition> SelectionPositions(const std::vector<usgTextRun>& runs,
+                                                         long start, long length,
+                                                         int32_t selectionElement) {
+    TextIndex text(runs);
+    std::vector<usgTextSelectionPosition> out;
+    if (start < 0 || length <= 0 || start + length > text.Total()) return out;
+    auto single = Walk(text, start, length, selectionElement);
+    if (!single) return out;
+    // One record when it leads back to these very characters.
+    if (FindTextSelection(runs, *single) == start) {
+        out.push_back(*single);
+        return out;
+    }
+    // Else one per child of the holder passed through, and one per stretch of the holder's own
+    // characters between them.
+    const int32_t holder = text.CommonHolder(start, length);
+    struct Piece {
+        int32_t child;
+        long start, end;
+    };
+    std::vector<Piece> pieces;
+    const long end = start + length;
+    for (size_t r = text.RunOf(start); r < runs.size() && text.StartOf(r) < end; ++r) {
+        if (runs[r].length <= 0) continue;
+        const auto& chain = runs[r].elements;
+        auto at = std::find(chain.begin(), chain.end(), holder);
+        const int32_t child = at == chain.end() || at == chain.begin() ? -1 : *(at - 1);
+        const long from = std::max(start, text.StartOf(r));
+        const long to = std::min(end, text.StartOf(r) + runs[r].length);
+        if (!pieces.empty() && child == pieces.back().child) {
+            pieces.back().end = to;
+        } else {
+            pieces.push_back({child, from, to});
+        }
+    }
+    if (pieces.size() <= 1) {
+        out.push_back(*single);
+        return out;
+    }
+    for (const Piece& p : pieces) {
+        const long n = p.end - p.start;
+        if (auto one = Walk(text, p.start, n, text.CommonHolder(p.start, n))) out.push_back(*one);
+    }
+    return out;
+}
+
 std::optional<long> FindTextSelection(const std::vector<usgTextRun>& runs,
                                       const usgTextSelectionPosition& stored) {
     TextIndex text(runs);

@@ -41,6 +41,15 @@ std::optional<usgTextSelectionPosition> TextSelectionPosition(const std::vector<
                                                               long start, long length,
                                                               int32_t selectionElement);
 
+// The positions a selection (as for TextSelectionPosition) is stored as: one when that one
+// position leads back to these characters (see FindTextSelection); else, for a selection across
+// elements of its holder (paragraphs, list items, cells), one per child of the holder it passes
+// through and one per stretch of the holder's own characters between them, each found again on
+// its own.
+std::vector<usgTextSelectionPosition> SelectionPositions(const std::vector<usgTextRun>& runs,
+                                                         long start, long length,
+                                                         int32_t selectionElement);
+
 // The start (character index in the text) of the stored highlight, or nullopt when the page has
 // no such characters.
 std::optional<long> FindTextSelection(const std::vector<usgTextRun>& runs,

@@ -172,14 +172,21 @@ bool lyBrowserObject::HighglightThis() {
     if (!signature || !annotationPage_ || currentPageName_.empty()) return false;
     std::optional<lyPageText> text = annotationPage_->PageText();
     if (!text || text->selectionLength <= 0) return false;
-    auto position = TextSelectionPosition(text->runs, text->selectionStart, text->selectionLength,
-                                          text->selectionElement);
-    if (!position || position->anchorSourceIndex < 0) return false;
-    usgHighlight* h = signature->Highlights().Add(currentPageName_, currentRelativeRoot_,
-                                                  currentPageVersion_, position->anchorSourceIndex,
-                                                  true, kAllUsers, 0, position->anchorSourceIndex,
-                                                  position->charOffset, position->charCount, 1);
-    if (h) h->Place = ShownPagePlace();
+    // A selection across paragraphs is kept as one highlight per paragraph.
+    std::vector<lyTextSelectionPosition> positions = SelectionPositions(
+        text->runs, text->selectionStart, text->selectionLength, text->selectionElement);
+    bool added = false;
+    for (const lyTextSelectionPosition& position : positions) {
+        if (position.anchorSourceIndex < 0) continue;
+        usgHighlight* h = signature->Highlights().Add(
+            currentPageName_, currentRelativeRoot_, currentPageVersion_, position.anchorSourceIndex,
+            true, kAllUsers, 0, position.anchorSourceIndex, position.charOffset, position.charCount,
+            1);
+        if (!h) continue;
+        h->Place = ShownPagePlace();
+        added = true;
+    }
+    if (!added) return false;
     // Drawing takes the highlighted words as its quote.
     DrawHighlights();
     AnnotationsChanged();

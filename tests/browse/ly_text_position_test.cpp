@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace folia {
 namespace {
@@ -45,6 +46,35 @@ TEST(TextPosition, WalkAndFindAgain) {
         EXPECT_EQ(*position, c.expected) << c.what;
         EXPECT_EQ(FindTextSelection(page, *position), c.start) << c.what;
     }
+}
+
+TEST(TextPosition, SelectionAcrossParagraphsIsKeptPerParagraph) {
+    // BODY 0 holds H1 1, P 2, blanks of its own, P 4 (with B 3 inside).
+    const auto page = Runs({{"Title Text", {1, 0}},
+                            {"abcdefghij", {2, 0}},
+                            {"\n", {0}},
+                            {"Hello ", {4, 0}},
+                            {"world", {3, 4, 0}},
+                            {" foo", {4, 0}}});
+    // Within one paragraph (also across its bold word): one record, as before.
+    for (auto [start, length, element] : {std::tuple{14L, 5L, 2}, std::tuple{24L, 10L, 4}}) {
+        auto positions = SelectionPositions(page, start, length, element);
+        ASSERT_EQ(positions.size(), 1u) << start;
+        EXPECT_EQ(positions[0], *TextSelectionPosition(page, start, length, element));
+    }
+    // From "fghij" of the first paragraph to "Hel" of the second: each part found again where it
+    // was, together covering every character selected.
+    const long start = 15, length = 5 + 1 + 3;
+    // One record would lead elsewhere.
+    EXPECT_NE(FindTextSelection(page, *TextSelectionPosition(page, start, length, 0)), start);
+    auto positions = SelectionPositions(page, start, length, 0);
+    ASSERT_EQ(positions.size(), 3u);
+    long covered = start;
+    for (const auto& p : positions) {
+        EXPECT_EQ(FindTextSelection(page, p), covered);
+        covered += p.charCount;
+    }
+    EXPECT_EQ(covered, start + length);
 }
 
 TEST(TextPosition, StartOfTheText) {

@@ -339,6 +339,25 @@ class AnnotationsTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringLiteral("efghi|is plain"), 5000);
         notes->close();
     }
+
+    void aSelectionAcrossParagraphsIsHighlightedWhole() {
+        const long before = signature()->Highlights().Count();
+        window()->RunBuiltInAction("DO_Add_Highlight");
+        // From "text." at the end of one paragraph to "Read" at the start of the next.
+        SelectAndRelease(
+            "var t=document.getElementById('plain').lastChild;"
+            "var u=document.getElementById('linked').firstChild;"
+            "r.setStart(t,t.length-5);r.setEnd(u,4);");
+        QTRY_VERIFY_WITH_TIMEOUT(signature()->Highlights().Count() > before, 5000);
+        window()->RunBuiltInAction("DO_Add_Highlight");
+        const QString marked = Marked();
+        QVERIFY2(
+            marked.contains(QStringLiteral("text.")) && marked.contains(QStringLiteral("Read")),
+            qPrintable(marked));
+        // Drawn again from the stored records, the same words are marked.
+        browser()->DrawHighlights();
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), marked, 5000);
+    }
 };
 
 QTEST_MAIN(AnnotationsTest)
