@@ -357,6 +357,24 @@ class AnnotationsTest : public QObject {
         // Drawn again from the stored records, the same words are marked.
         browser()->DrawHighlights();
         QTRY_COMPARE_WITH_TIMEOUT(Marked(), marked, 5000);
+
+        // The highlights are listed by page title and words, and removed from the list.
+        window()->RunBuiltInAction("DO_Manage_Notes");
+        folia::ui::frmManageNotes* notes = annotations()->ManageNotes();
+        QVERIFY(notes && notes->isVisible());
+        notes->Refresh();
+        QTreeWidget* list = notes->lstHighlights();
+        QCOMPARE(list->topLevelItemCount(), static_cast<int>(signature()->Highlights().Count()));
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Marsh notes"));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("efghi"));
+        QCOMPARE(notes->lstNotes()->topLevelItem(0)->text(0), QStringLiteral("Marsh notes"));
+        const long count = signature()->Highlights().Count();
+        list->setCurrentItem(list->topLevelItem(0));
+        notes->RemoveSelectedHighlight();
+        QCOMPARE(signature()->Highlights().Count(), count - 1);
+        QCOMPARE(list->topLevelItemCount(), static_cast<int>(count - 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!Marked().startsWith(QStringLiteral("efghi")), 5000);
+        notes->close();
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -13,10 +14,21 @@
 
 namespace folia::ui {
 
+namespace {
+
+// A page as the reader knows it: its title, the file only when the title is not known.
+QString ShownPage(const usgAnchor& a) {
+    return a.Place.Title.empty() ? PageLabel(a.PageRef, a.PageRelRoot)
+                                 : QString::fromStdString(a.Place.Title);
+}
+
+}  // namespace
+
 frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     : QWidget(parent, Qt::Window),
       annotations_(annotations),
       list_(new QTreeWidget(this)),
+      highlights_(new QTreeWidget(this)),
       lost_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("frmManageNotes"));
     setWindowTitle(tr("Manage Notes"));
@@ -41,6 +53,30 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     buttons->addStretch();
     add(QStringLiteral("cmdClose"), tr("&Close"), [this] { close(); });
 
+    highlights_->setObjectName(QStringLiteral("lstHighlights"));
+    highlights_->setHeaderLabels({tr("Page"), tr("Words")});
+    highlights_->setRootIsDecorated(false);
+    highlights_->header()->setStretchLastSection(true);
+    connect(highlights_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenHighlight(); });
+    auto* highlightButtons = new QHBoxLayout;
+    auto addTo = [&](QHBoxLayout* row, const QString& name, const QString& text, auto slot) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    addTo(highlightButtons, QStringLiteral("cmdOpenHighlight"), tr("O&pen page"),
+          [this] { OpenHighlight(); });
+    addTo(highlightButtons, QStringLiteral("cmdRemoveHighlight"), tr("&Remove highlight"),
+          [this] { RemoveSelectedHighlight(); });
+    highlightButtons->addStretch();
+    // The same commands on the rows, from the context menu (or the menu key).
+    for (QTreeWidget* tree : {list_, highlights_}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QTreeWidget::customContextMenuRequested, this,
+                [this, tree](const QPoint& at) { ShowContextMenu(tree, at); });
+    }
+
     lost_->setObjectName(QStringLiteral("lstLost"));
     lost_->setHeaderLabels({tr("Kind"), tr("Old page"), tr("Words")});
     lost_->setRootIsDecorated(false);
@@ -56,10 +92,13 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
+    layout->addWidget(new QLabel(tr("Highlights"), this));
+    layout->addWidget(highlights_);
+    layout->addLayout(highlightButtons);
     layout->addWidget(new QLabel(tr("Notes that lost their place"), this));
     layout->addWidget(lost_);
     layout->addLayout(lostButtons);
-    resize(620, 480);
+    resize(640, 620);
 }
 
 void frmManageNotes::Refresh() {
@@ -69,13 +108,26 @@ void frmManageNotes::Refresh() {
     if (!signature) return;
     for (const usgNote& note : signature->Notes()) {
         const usgNoteEntry* entry = note.NoteEntries().item(1);
-        auto* item = new QTreeWidgetItem(list_, {PageLabel(note.PageRef, note.PageRelRoot),
-                                                 entry ? DateLabel(entry->EntryDate) : QString(),
-                                                 entry ? FirstLine(entry->Text) : QString()});
+        if (!entry && note.NoteEntries().Count() > 0) entry = &*note.NoteEntries().begin();
+        auto* item = new QTreeWidgetItem(
+            list_, {ShownPage(note), entry ? DateLabel(entry->EntryDate) : QString(),
+                    entry ? FirstLine(entry->Text) : QString()});
         item->setData(0, Qt::UserRole, note.ID);
         if (note.ID == selected) list_->setCurrentItem(item);
     }
     for (int c = 0; c < 2; ++c) list_->resizeColumnToContents(c);
+
+    const int32_t highlight = SelectedHighlight();
+    highlights_->clear();
+    for (const usgHighlight& h : signature->Highlights()) {
+        if (h.Orphaned) continue;  // listed below with the others that lost their place
+        auto* item =
+            new QTreeWidgetItem(highlights_, {ShownPage(h), QString::fromStdString(h.Quote.Exact)});
+        item->setToolTip(0, PageLabel(h.PageRef, h.PageRelRoot));
+        item->setData(0, Qt::UserRole, h.ID);
+        if (h.ID == highlight) highlights_->setCurrentItem(item);
+    }
+    highlights_->resizeColumnToContents(0);
 
     lost_->clear();
     auto lost = [this](const char* kind, const QString& label, const usgAnchor& a) {
@@ -109,6 +161,43 @@ bool frmManageNotes::AttachSelected() {
     }
     Refresh();
     return true;
+}
+
+int32_t frmManageNotes::SelectedHighlight() const {
+    QTreeWidgetItem* item = highlights_->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void frmManageNotes::OpenHighlight() {
+    usgUsrSig* signature = CurrentUserSignature();
+    usgHighlight* h = signature ? signature->Highlights().item(SelectedHighlight()) : nullptr;
+    if (h) annotations_.ShowPage(h->PageRef, h->PageRelRoot);
+}
+
+void frmManageNotes::RemoveSelectedHighlight() {
+    usgUsrSig* signature = CurrentUserSignature();
+    const int32_t id = SelectedHighlight();
+    if (!signature || id == 0) return;
+    signature->Highlights().Remove(id);
+    annotations_.RedrawPages();
+    annotations_.Changed();
+    Refresh();
+}
+
+void frmManageNotes::ShowContextMenu(QTreeWidget* tree, const QPoint& at) {
+    QTreeWidgetItem* item = tree->itemAt(at);
+    if (!item) return;
+    tree->setCurrentItem(item);
+    QMenu menu(this);
+    if (tree == list_) {
+        menu.addAction(tr("&Open page"), this, [this] { OpenSelected(); });
+        menu.addAction(tr("&Edit"), this, [this] { EditSelected(); });
+        menu.addAction(tr("&Delete"), this, [this] { DeleteSelected(); });
+    } else {
+        menu.addAction(tr("&Open page"), this, [this] { OpenHighlight(); });
+        menu.addAction(tr("&Remove highlight"), this, [this] { RemoveSelectedHighlight(); });
+    }
+    menu.exec(tree->viewport()->mapToGlobal(at));
 }
 
 int32_t frmManageNotes::SelectedNote() const {
