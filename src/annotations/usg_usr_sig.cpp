@@ -15,6 +15,7 @@
 #include "support/debug_log.h"
 #include "support/files.h"
 #include "support/load_problems.h"
+#include "support/publication_path.h"
 #include "support/settings_io.h"
 #include "support/text.h"
 #include "support/user_folders.h"
@@ -515,8 +516,8 @@ std::string usgUsrSig::WriteTo(const std::string& target) const {
     return target;
 }
 
-long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui,
-                                  bool persist) {
+long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui, bool persist,
+                                  const OwnPage& ownPage) {
     const std::string shared = JoinPath(sharedFolder, kUserSignatureFileName);
     if (!FileExists(shared) || shared == fileName_) return 0;
     std::optional<usgFileLock> lock;
@@ -526,9 +527,30 @@ long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface
     // Taken once: a reader that waited for the lock finds the file moved.
     if (!old.Load(nullptr, false)) return 0;
     const std::string mine = ToLowerAscii(NativeFileName(ProjectFile()));
-    if (old.ProjectFileName.empty() || ToLowerAscii(old.ProjectFileName) != mine) return 0;
-    const long added = AddAllRecords(*this, old);
-    if (!loaded_) {
+    const bool named = !old.ProjectFileName.empty() && ToLowerAscii(old.ProjectFileName) == mine;
+    if (!ownPage && !named) return 0;
+
+    // The records of this publication's pages come here; those of other publications stay.
+    usgRecords taken;
+    std::vector<int32_t> notes, highlights, bookmarks;
+    auto split = [&](auto& from, auto& into, std::vector<int32_t>& ids) {
+        for (const auto& record : from) {
+            if (ownPage && !ownPage(record)) continue;
+            auto copy = std::make_shared<std::decay_t<decltype(record)>>(record);
+            into.AddObject(copy);
+            ids.push_back(record.ID);
+        }
+    };
+    split(old.Notes(), taken.Notes(), notes);
+    split(old.Highlights(), taken.Highlights(), highlights);
+    split(old.Bookmarks(), taken.Bookmarks(), bookmarks);
+    if (notes.empty() && highlights.empty() && bookmarks.empty()) return 0;
+    for (const auto& g : old.BookmarkGroups())
+        taken.BookmarkGroups().AddObject(std::make_shared<usgBookmarkGroup>(g));
+    for (const auto& c : old.ColorSets())
+        taken.ColorSets().AddObject(std::make_shared<usgColorSet>(c));
+    const long added = AddAllRecords(*this, taken);
+    if (!loaded_ && named) {
         DateCreated = old.DateCreated;
         ProjectFileName = old.ProjectFileName;
         ProjectVersion = old.ProjectVersion;
@@ -536,15 +558,28 @@ long usgUsrSig::TakeSharedRecords(const std::string& sharedFolder, UserInterface
     if (!persist) return added;
     MarkChanged();
     Save(ui);
+    for (int32_t id : notes) old.Notes().Remove(id);
+    for (int32_t id : highlights) old.Highlights().Remove(id);
+    for (int32_t id : bookmarks) old.Bookmarks().Remove(id);
+    const bool othersLeft =
+        old.Notes().Count() + old.Highlights().Count() + old.Bookmarks().Count() > 0;
+    // The file as it was is kept under a dated name; what belongs to other publications stays
+    // in the shared file for them (and for the reader to list and export).
     const std::string moved = DatedName(sharedFolder, "moved");
     std::error_code ec;
-    std::filesystem::rename(shared, moved, ec);
+    if (othersLeft) {
+        std::filesystem::copy_file(shared, moved, ec);
+        if (!ec) old.WriteTo(shared);
+    } else {
+        std::filesystem::rename(shared, moved, ec);
+    }
     if (ec) {
         throw Error("Your annotations of " + shared + " were copied to " + fileName_ + ", but " +
-                    shared + " could not be renamed: " + ec.message());
+                    shared + " could not be " + (othersLeft ? "kept aside: " : "renamed: ") +
+                    ec.message());
     }
-    DebugLog("The annotations of " + shared + " were moved to " + fileName_ + "; the old file is " +
-             moved);
+    DebugLog("The annotations of this publication in " + shared + " were moved to " + fileName_ +
+             "; the old file is " + moved);
     return added;
 }
 
@@ -563,12 +598,25 @@ void ReleaseUserSignature() {
     Instance().reset();
 }
 
+usgUsrSig::OwnPage PageOfPublication(const std::string& libraryFolder) {
+    return [libraryFolder](const usgAnchor& a) {
+        if (a.PageRef.empty() || libraryFolder.empty()) return false;
+        std::string relative = a.PageRelRoot;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+        const std::string page =
+            FindCaseInsensitive(JoinPath(JoinPath(libraryFolder, relative), a.PageRef));
+        return FileExists(page) && RealPathInside(page, {libraryFolder}).has_value();
+    };
+}
+
 std::function<void(const ProjectSettings&)> UserSignatureLoadStep(UserInterface* ui) {
     return [ui](const ProjectSettings& project) {
         auto signature = usgUsrSig::ForPublication(project);
         signature->Load(ui);
         try {
-            signature->TakeSharedRecords(UserFolders::FromEnvironment().UserSignatureFolder(), ui);
+            signature->TakeSharedRecords(UserFolders::FromEnvironment().UserSignatureFolder(), ui,
+                                         true, PageOfPublication(project.LibraryFolder));
         } catch (const Error& e) {
             DebugLog(e.what());
             if (ui) {

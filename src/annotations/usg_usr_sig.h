@@ -91,15 +91,21 @@ class usgUsrSig : public usgRecords {
     // Returns ChangedByOthers().
     bool Refresh();
 
-    // Takes the records of the shared file <sharedFolder>/UsrSig.ezh into this signature when
-    // that file was made with this publication (its usgProjectFileName is the project file's
-    // name, letter case aside); a file of another publication, without a project file name, or
-    // unreadable is left as it is. With persist, this signature is saved and the shared file is
-    // renamed to UsrSig-moved-<date>.ezh beside it, under the shared file's lock, so it is taken
-    // once; without, only the records in memory change (for looking, as in an export). Records
-    // whose ID this signature holds get the next free ID. Returns the number of records taken
-    // in. Throws folia::Error when the signature cannot be saved or the shared file renamed.
-    long TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui, bool persist = true);
+    // Which records of the shared file of earlier versions belong to this publication.
+    using OwnPage = std::function<bool(const usgAnchor&)>;
+    // Takes the records of the shared file <sharedFolder>/UsrSig.ezh that belong here into this
+    // signature. With ownPage, those whose page it accepts (the file held the annotations of
+    // every publication), whatever publication the file names; without, every record when the
+    // file was made with this publication (its usgProjectFileName is the project file's name,
+    // letter case aside), none otherwise. An unreadable file is left as it is. With persist,
+    // this signature is saved and, under the shared file's lock, the shared file is renamed to
+    // UsrSig-moved-<date>.ezh when nothing is left in it, else copied there and written again
+    // with the records of other publications only (for them to take, and for the reader to list
+    // and export); without, only the records in memory change (for looking, as in an export).
+    // Records whose ID this signature holds get the next free ID. Returns the number of records
+    // taken in. Throws folia::Error when the signature cannot be saved or the shared file moved.
+    long TakeSharedRecords(const std::string& sharedFolder, UserInterface* ui, bool persist = true,
+                           const OwnPage& ownPage = {});
 
     const std::string& FileName() const { return fileName_; }
     bool Loaded() const { return loaded_; }
@@ -131,6 +137,10 @@ class usgUsrSig : public usgRecords {
     bool dirty_ = false;
     bool changedByOthers_ = false;
 };
+
+// The pages of the publication whose library folder is given: a record belongs to it when its
+// page file is there (letter case aside, inside the folder).
+usgUsrSig::OwnPage PageOfPublication(const std::string& libraryFolder);
 
 // The process-wide user signature, created by the project loader's step; nullptr before.
 usgUsrSig* CurrentUserSignature();

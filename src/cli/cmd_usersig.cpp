@@ -184,7 +184,7 @@ const bool registered = RegisterCommand([](CLI::App& app, int& exitCode) {
         if (signature->empty()) {
             sig->TakeSharedRecords(
                 store->empty() ? UserFolders::FromEnvironment().UserSignatureFolder() : *store, &ui,
-                false);
+                false, PageOfPublication(settings.LibraryFolder));
         }
         const std::string text = ExportAnnotations(*sig, *ParseExportFormat(*format));
         if (out->empty()) {

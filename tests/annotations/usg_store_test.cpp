@@ -216,6 +216,52 @@ TEST(UsgPublication, SharedRecordsMoveToThePublicationTheyWereMadeIn) {
     EXPECT_EQ(book->TakeSharedRecords(dir / "UsrBin", nullptr), 0);
 }
 
+// The shared file held every publication's notes: each publication takes those of its own pages,
+// whatever publication the file names; what no publication has stays readable in it.
+TEST(UsgPublication, SharedFileIsSplitByThePagesOfEachPublication) {
+    test::TempDir dir;
+    WriteSharedFile(dir, "Book.ezp");  // a note and a bookmark on old.htm
+    {
+        usgUsrSig shared(dir / "UsrBin");
+        ASSERT_TRUE(shared.Load(nullptr));
+        AddNote(shared, "atlas.htm", "atlas note");
+        AddNote(shared, "gone.htm", "a page no publication has");
+        shared.Save(nullptr);
+    }
+    dir.Write("book/library/old.htm", "<p>old</p>");
+    dir.Write("atlas/library/ATLAS.HTM", "<p>atlas</p>");
+    const std::string shared = dir / "UsrBin/UsrSig.ezh";
+
+    auto book = usgUsrSig::ForPublication(Project(dir / "book/Book.ezp", "B"), dir / "UsrBin");
+    book->Load(nullptr);
+    book->TakeSharedRecords(dir / "UsrBin", nullptr, true, PageOfPublication(dir / "book/library"));
+    ASSERT_EQ(book->Notes().Count(), 1);
+    EXPECT_EQ(NoteText(*book->Notes().begin()), "old note");
+    EXPECT_EQ(book->Bookmarks().Count(), 1);
+
+    auto atlas = usgUsrSig::ForPublication(Project(dir / "atlas/Atlas.ezp", "A"), dir / "UsrBin");
+    atlas->Load(nullptr);
+    EXPECT_GT(atlas->TakeSharedRecords(dir / "UsrBin", nullptr, true,
+                                       PageOfPublication(dir / "atlas/library")),
+              0);
+    ASSERT_EQ(atlas->Notes().Count(), 1);
+    EXPECT_EQ(NoteText(*atlas->Notes().begin()), "atlas note");
+    EXPECT_EQ(atlas->Bookmarks().Count(), 0);
+
+    // The note of a page neither has is still in the shared file, and the file as it was is
+    // kept beside it.
+    usgUsrSig left(dir / "UsrBin");
+    ASSERT_TRUE(left.Load(nullptr));
+    ASSERT_EQ(left.Notes().Count(), 1);
+    EXPECT_EQ(NoteText(*left.Notes().begin()), "a page no publication has");
+    EXPECT_TRUE(FileExists(shared));
+    EXPECT_GE(CountFilesWithExtension(dir / "UsrBin", "ezh"), 2);
+    // Taken once.
+    EXPECT_EQ(book->TakeSharedRecords(dir / "UsrBin", nullptr, true,
+                                      PageOfPublication(dir / "book/library")),
+              0);
+}
+
 TEST(UsgPublication, LoaderStepUsesThePublicationsStoreAndTakesTheSharedFile) {
     test::TempDir home;
     setenv("FOLIA_HOME", home.path().c_str(), 1);
@@ -226,6 +272,7 @@ TEST(UsgPublication, LoaderStepUsesThePublicationsStoreAndTakesTheSharedFile) {
     shared.Save(nullptr);
 
     ProjectSettings project = Project(home.Write("mnt1/demo.ezp", "<x/>"), "Demo");
+    project.LibraryFolder = GetParentFolder(home.Write("mnt1/library/a.htm", "<p>a</p>"));
     test::RecordingUserInterface ui;
     UserSignatureLoadStep (&ui)(project);
     usgUsrSig* sig = CurrentUserSignature();
