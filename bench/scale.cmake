@@ -5,3 +5,10 @@ target_link_libraries(scale_bench PRIVATE folia_search)
 target_compile_definitions(scale_bench PRIVATE FOLIA_TOOL="$<TARGET_FILE:folia-tool>")
 add_dependencies(scale_bench folia-tool)
 folia_warnings(scale_bench)
+# With the window built, the reader's start on each size is timed against the demo.
+if(TARGET folia_ui)
+  target_compile_definitions(scale_bench PRIVATE
+    FOLIA_BENCH_READER="$<TARGET_FILE:bench_ui_reader>"
+    FOLIA_SAMPLES="${CMAKE_SOURCE_DIR}/samples")
+  add_dependencies(scale_bench bench_ui_reader)
+endif()

@@ -258,10 +258,53 @@ void PrintTable(const std::vector<SizeFigures>& all) {
         std::printf("\nfolia-tool search %zu pages vs %zu pages: x%.2f (goal <= 2x)\n", large.pages,
                     small.pages, large.search.seconds / small.search.seconds);
     }
-    std::printf(
-        "reader start to first page: not measured here (it needs the window; bench_ui "
-        "times it on the demo)\n");
 }
+
+#ifdef FOLIA_BENCH_READER
+// Milliseconds from starting the reader (offscreen) on the project to its first page shown; the
+// median of runs, -1 when it never showed one.
+double ReaderStartMs(const fs::path& project, const fs::path& home, int runs) {
+    std::vector<double> times;
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 "
+        "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu FOLIA_HOME='" +
+        home.string() + "' '" FOLIA_BENCH_READER "' '" + project.string() + "' 0 2>/dev/null";
+    for (int i = 0; i <= runs; ++i) {  // the first run warms the file cache
+        const auto start = std::chrono::steady_clock::now();
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return -1;
+        char line[4096];
+        double shown = -1;
+        while (std::fgets(line, sizeof line, out)) {
+            if (shown < 0 && std::string(line).rfind("shown", 0) == 0)
+                shown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  start)
+                            .count();
+        }
+        pclose(out);
+        if (shown < 0) return -1;
+        if (i > 0) times.push_back(shown);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void PrintReaderStart(const std::vector<std::pair<size_t, fs::path>>& projects,
+                      const fs::path& work) {
+    // The demo without its splash picture, which stays up for its configured time by design.
+    const fs::path demo = work / "demo";
+    fs::copy(FOLIA_SAMPLES "/demo", demo, fs::copy_options::recursive);
+    fs::remove(demo / "config" / "ezsplash.ezh");
+    const double base = ReaderStartMs(demo / "demo.ezp", work / "home", 3);
+    std::printf("\nreader start to first page (median of 3, offscreen):\n");
+    std::printf("  demo                 %8.1f ms\n", base);
+    for (const auto& [pages, project] : projects) {
+        const double ms = ReaderStartMs(project, work / "home", 3);
+        std::printf("  %6zu pages         %8.1f ms   x%.2f vs the demo (goal <= 1.3x)\n", pages, ms,
+                    ms / base);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -302,6 +345,14 @@ int main(int argc, char** argv) {
         all.push_back(Measure(pages, folder, index));
     }
     PrintTable(all);
+#ifdef FOLIA_BENCH_READER
+    std::vector<std::pair<size_t, fs::path>> projects;
+    for (size_t pages : sizes)
+        projects.emplace_back(pages, root / std::to_string(pages) / "scale.ezp");
+    PrintReaderStart(projects, root / "reader");
+#else
+    std::printf("reader start to first page: not measured (the window is not built)\n");
+#endif
     if (keep.empty()) fs::remove_all(root);
     return 0;
 }
