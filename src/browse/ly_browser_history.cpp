@@ -84,6 +84,7 @@ bool lyBrowserObject::HistoryBack() {
         // The engine steps back through the pages the component chose; the step itself is not
         // a link for the component to answer.
         pluginSkip_ = true;
+        pluginSkipTarget_.clear();
         GoBack();
         return true;
     }
@@ -96,6 +97,7 @@ bool lyBrowserObject::HistoryForward() {
         // As back: answered by the component, the step would start a new page and lose the
         // engine's forward history.
         pluginSkip_ = true;
+        pluginSkipTarget_.clear();
         GoForward();
         return true;
     }

@@ -32,7 +32,7 @@ NavigationVerdict lyBrowserObject::BeforeNavigate(const std::string& url) {
         return NavigationVerdict::Proceed;
     }
     if (mode_ == lyBrowserMode::ScriptedRuntime && runtime_) return BeforeNavigateScripted(url);
-    if (mode_ == lyBrowserMode::PlugIn && pageList_) return BeforeNavigatePlugIn();
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) return BeforeNavigatePlugIn(url);
     return BeforeNavigateStandard(url);
 }
 

@@ -272,7 +272,6 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     lyScriptedRuntime* Runtime() const { return runtime_.get(); }
     // The page-list component in plug-in mode (nullptr when there is none or it did not start).
     lyPageListComponent* PageList() const { return pageList_.get(); }
-    bool PlugInSkip() const { return pluginSkip_; }
     lyPageDefinitions& PageDefinitions() { return *definitions_; }
 
     // Annotations in the page (ly_browser_annotations.cpp). The page shown is known by its
@@ -324,7 +323,7 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     void LaunchPlugIn(const std::string& startPage);
     // Asks the component for its first page and shows it (at launch and for GO_HOME).
     void PlugInStartOver();
-    NavigationVerdict BeforeNavigatePlugIn();
+    NavigationVerdict BeforeNavigatePlugIn(const std::string& url);
     void ExaminePlugIn(const std::string& url);
     // Hands a link text to the component and does what it answers.
     void PlugInDecide(const std::string& linkText);
@@ -431,8 +430,10 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
     std::unique_ptr<lyPageListComponent> pageList_;
-    // Lets one navigation through unexamined by the page-list component.
+    // Lets one navigation through unexamined by the page-list component: the one to
+    // pluginSkipTarget_ when that is set (a page the component chose), else any (a history step).
     bool pluginSkip_ = false;
+    std::string pluginSkipTarget_;
     // The spine file name spine_ was set up from, as the publication gave it.
     std::string spineName_;
     std::unique_ptr<ezResultPaging> results_;

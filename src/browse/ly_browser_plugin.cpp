@@ -53,10 +53,15 @@ void lyBrowserObject::PlugInStartOver() {
     PlugInDecide(first);
 }
 
-NavigationVerdict lyBrowserObject::BeforeNavigatePlugIn() {
+NavigationVerdict lyBrowserObject::BeforeNavigatePlugIn(const std::string& url) {
     if (pluginSkip_) {
+        // The flag is for the page the component chose; a step within a page that never reached
+        // here must not let the next link pass.
+        bool expected =
+            pluginSkipTarget_.empty() || AddressPath(url) == AddressPath(pluginSkipTarget_);
         pluginSkip_ = false;
-        return NavigationVerdict::Proceed;
+        pluginSkipTarget_.clear();
+        if (expected) return NavigationVerdict::Proceed;
     }
     // The link text comes from the page's active element.
     return NavigationVerdict::Examine;
@@ -106,6 +111,7 @@ void lyBrowserObject::PlugInDecide(const std::string& linkText) {
         return;
     }
     pluginSkip_ = true;
+    pluginSkipTarget_ = target;
     NavigatePane(target);
 }
 

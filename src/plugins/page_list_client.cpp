@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "plugins/page_list_lookup.h"
 #include "support/debug_log.h"
 #include "support/error.h"
+#include "support/reader_settings.h"
 
 extern char** environ;
 
@@ -244,11 +246,18 @@ void PageListClient::PageLoaded(const std::string& address) {
          "hearing that " + address + " loaded");
 }
 
+std::chrono::milliseconds PageListTimeLimit() {
+    std::string text = ReaderSettings::Instance().Get("PageList", "TimeLimitSeconds", "5");
+    double seconds = std::strtod(text.c_str(), nullptr);
+    if (!(seconds > 0) || seconds > 600) seconds = 5;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
 void RegisterPageListComponents() {
     SetPageListFactory([](const std::string& startPage) -> std::unique_ptr<lyPageListComponent> {
         std::string name = ComponentNameOf(startPage);
         std::string path = FindComponent(name, ComponentFolders());
-        return std::make_unique<PageListClient>(name, path, HostProgram());
+        return std::make_unique<PageListClient>(name, path, HostProgram(), PageListTimeLimit());
     });
 }
 

@@ -49,8 +49,11 @@ class PageListClient : public lyPageListComponent {
     std::string broken_;
 };
 
-// Sets the factory of the core to page-list components run by PageListClient (the programs call
-// this once at start).
+// The time limit of each call: the reader setting "PageList"/"TimeLimitSeconds" (default 5).
+std::chrono::milliseconds PageListTimeLimit();
+
+// Sets the factory of the core to page-list components run by PageListClient, each call within
+// PageListTimeLimit() (the programs call this once at start).
 void RegisterPageListComponents();
 
 }  // namespace folia::plugins

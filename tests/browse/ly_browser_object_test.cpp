@@ -925,6 +925,12 @@ TEST_F(BrowserObjectTest, PageListComponentDecidesEveryNavigation) {
     EXPECT_EQ(pane.navigations, std::vector<std::string>{b + "#top"});
     EXPECT_EQ(browser->BeforeNavigate(b + "#top"), NavigationVerdict::Proceed);
     EXPECT_FALSE(ui.progressTexts.empty());
+    // The pass is for the page chosen: when that navigation never came, the next link is the
+    // component's again.
+    pane.navigations.clear();
+    browser->ExamineNavigation(lib + "/pages/next");
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{b + "#top"});
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/pages/next"), NavigationVerdict::Examine);
 
     // Result kind 1 runs the built-in action: GO_HOME starts the list over.
     list->calls.clear();

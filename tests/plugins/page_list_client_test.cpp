@@ -103,12 +103,14 @@ TEST_F(SampleListTest, AFolderWithoutPagesIsNamedWhenOpening) {
 TEST(MisbehavingComponent, IsStoppedWithAMessageNamingIt) {
     struct Case {
         std::string name;
+        std::chrono::milliseconds limit;
         std::string says;
     };
-    for (const Case& c : {Case{"crashing", "stopped with signal 11"},
-                          Case{"hanging", "did not answer within 300 milliseconds"}}) {
+    // The crash is a signal, or with a sanitizer's report an exit status or an abort.
+    for (const Case& c : {Case{"crashing", 10s, "while answering the link \"next\""},
+                          Case{"hanging", 300ms, "did not answer within 300 milliseconds"}}) {
         SCOPED_TRACE(c.name);
-        PageListClient list(c.name, ComponentPath(c.name), HostProgram(), 300ms);
+        PageListClient list(c.name, ComponentPath(c.name), HostProgram(), c.limit);
         // What the component prints does not disturb the answers.
         list.Start("/x.cpl", "", "/");
         EXPECT_EQ(list.FirstAddress(), "/first.htm");
@@ -118,6 +120,11 @@ TEST(MisbehavingComponent, IsStoppedWithAMessageNamingIt) {
         EXPECT_TRUE(Contains(failure, "The page-list component " + c.name)) << failure;
         EXPECT_TRUE(Contains(failure, c.says)) << failure;
         EXPECT_TRUE(Contains(failure, "the link \"next\"")) << failure;
+        if (c.name == "crashing") {
+            EXPECT_TRUE(Contains(failure, "stopped with signal") ||
+                        Contains(failure, "ended with exit status"))
+                << failure;
+        }
         // The host is gone, and later calls say so at once.
         EXPECT_EQ(list.HostProcess(), 0);
         EXPECT_NE(kill(host, 0), 0);

@@ -99,7 +99,7 @@ TEST_F(PlugInModeTest, AComponentThatFailsLeavesTheReaderRunning) {
                                "The page-list component inside (inside.so) is not "
                                "installed"},
                           Case{"../x.cpl", "The start page ../x.cpl does not name"},
-                          Case{"crashing.cpl", "crashing stopped with signal 11"}}) {
+                          Case{"crashing.cpl", "The page-list component crashing "}}) {
         SCOPED_TRACE(c.startPage);
         ui.messages.clear();
         pane.navigations.clear();
