@@ -25,10 +25,15 @@ bool InBuildTree() {
     return !rel.empty() && *rel.begin() != "..";
 }
 
-// The folder of the host program and, below it, "pagelist" with the installed components.
+// The folder of the host program and, below it, "pagelist" with the installed components: the
+// installed tree's beside the program, else the build tree's for a program run from it.
 std::string ProgramComponentRoot() {
-    if (InBuildTree()) return FOLIA_PAGELIST_BUILD_LIBDIR;
-    return (fs::path(ExecutableFolder()) / FOLIA_PAGELIST_LIBDIR_FROM_BIN).lexically_normal();
+    std::string installed =
+        (fs::path(ExecutableFolder()) / FOLIA_PAGELIST_LIBDIR_FROM_BIN).lexically_normal();
+    std::error_code ec;
+    if (fs::is_regular_file(installed + "/folia-pagelist-host", ec) || !InBuildTree())
+        return installed;
+    return FOLIA_PAGELIST_BUILD_LIBDIR;
 }
 
 }  // namespace
