@@ -43,8 +43,10 @@ using lyPageListFactory = std::function<std::unique_ptr<lyPageListComponent>(con
 void SetPageListFactory(lyPageListFactory factory);
 const lyPageListFactory& PageListFactory();
 
-// The project's settings as "Key=Value" lines, one per setting, in the project file's order
-// followed by the derived folders; line breaks inside a value become spaces.
+// The project's settings as "Key=Value" lines, one per setting (ProjectSettings' names; booleans
+// "True"/"False"; the highlight colours that are set as HighlightColourNBGcolor and
+// HighlightColourNFontColor), in the project file's order followed by the derived folders; line
+// breaks inside a value become spaces.
 std::string ProjectSettingsText(const ProjectSettings& project);
 
 }  // namespace folia

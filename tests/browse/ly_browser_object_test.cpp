@@ -896,6 +896,8 @@ TEST_F(BrowserObjectTest, PageListComponentDecidesEveryNavigation) {
     });
     ProjectSettings project = CurrentProject();
     project.StartupFile = "pages.cpl";
+    project.Description = "two\nlines";
+    project.HighlightColours[1] = {"#FFFF66", "#000000"};
     SetCurrentProject(project);
     browser->LaunchProject();
     SetPageListFactory(nullptr);
@@ -907,6 +909,9 @@ TEST_F(BrowserObjectTest, PageListComponentDecidesEveryNavigation) {
                                                      "link:" + a}));
     EXPECT_NE(list->settings.find("StartupFile=pages.cpl\n"), std::string::npos);
     EXPECT_NE(list->settings.find("LibraryFolder=" + lib + "\n"), std::string::npos);
+    // One line per setting: a line break inside a value is not a new setting.
+    EXPECT_NE(list->settings.find("\nDescription=two lines\n"), std::string::npos);
+    EXPECT_NE(list->settings.find("\nHighlightColour2BGcolor=#FFFF66\n"), std::string::npos);
     EXPECT_EQ(pane.navigations, std::vector<std::string>{a});
     EXPECT_EQ(browser->BeforeNavigate(a), NavigationVerdict::Proceed);
     // A loaded page is reported, and nothing else is done to it.
