@@ -81,6 +81,10 @@ lyHistoryRevisits lyBrowserObject::Revisits() {
 bool lyBrowserObject::HistoryBack() {
     if (mode_ == lyBrowserMode::PlugIn) {
         if (!pane_) return false;
+        // The engine steps back through the pages the component chose; the step itself is not
+        // a link for the component to answer.
+        pluginSkip_ = true;
+        pluginSkipTarget_.clear();
         GoBack();
         return true;
     }
@@ -90,6 +94,10 @@ bool lyBrowserObject::HistoryBack() {
 bool lyBrowserObject::HistoryForward() {
     if (mode_ == lyBrowserMode::PlugIn) {
         if (!pane_) return false;
+        // As back: answered by the component, the step would start a new page and lose the
+        // engine's forward history.
+        pluginSkip_ = true;
+        pluginSkipTarget_.clear();
         GoForward();
         return true;
     }

@@ -242,6 +242,15 @@ void lyBrowserObject::actionMoveInSpine(const std::string& direction) {
 }
 
 void lyBrowserObject::LoadPage(const std::string& path) {
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) {
+        // A library page is a navigation like any other: the component decides.
+        try {
+            PlugInDecide(ResolvePublicationPath(CurrentProject().LibraryFolder, path));
+        } catch (const Error& e) {
+            Tell(e.what());
+        }
+        return;
+    }
     try {
         std::string file = ResolvePublicationPath(CurrentProject().LibraryFolder, path);
         auto def = definitions_->Open(file);
@@ -262,6 +271,10 @@ void lyBrowserObject::LoadPage(const std::string& path) {
 }
 
 void lyBrowserObject::GoHome() {
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) {
+        PlugInStartOver();
+        return;
+    }
     const ProjectSettings& project = CurrentProject();
     // A start page that is a spine file shows the spine's default leaf.
     if (EndsWith(project.StartupFile, "ezs")) {

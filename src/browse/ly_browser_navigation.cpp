@@ -32,6 +32,7 @@ NavigationVerdict lyBrowserObject::BeforeNavigate(const std::string& url) {
         return NavigationVerdict::Proceed;
     }
     if (mode_ == lyBrowserMode::ScriptedRuntime && runtime_) return BeforeNavigateScripted(url);
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) return BeforeNavigatePlugIn(url);
     return BeforeNavigateStandard(url);
 }
 
@@ -95,6 +96,10 @@ void lyBrowserObject::NotePlainLoad(const std::string& url) {
 void lyBrowserObject::ExamineNavigation(const std::string& url) {
     if (mode_ == lyBrowserMode::ScriptedRuntime && runtime_) {
         ExamineScripted(url);
+        return;
+    }
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) {
+        ExaminePlugIn(url);
         return;
     }
     if (!pane_) return;
@@ -194,34 +199,35 @@ NavigationVerdict lyBrowserObject::BeforeNavigateScripted(const std::string& url
     return NavigationVerdict::Examine;
 }
 
-void lyBrowserObject::ExamineScripted(const std::string& url) {
-    std::string linkText = url;
+std::optional<std::string> lyBrowserObject::LinkTextOf(const std::string& url) {
     std::optional<ActiveElementInfo> active;
     if (pane_ && initHdoc()) active = pane_->ActiveElement();
-    if (active) {
-        if (active->tagName == "INPUT") {
-            linkText = url + "?";
-        } else {
-            size_t at = active->outerHTML.find("href=");
-            if (at != std::string::npos) {
-                size_t start = at + 5 + 1;  // after "href=" and its opening quote
-                size_t end = active->outerHTML.find('>', start);
-                if (start <= active->outerHTML.size() && end != std::string::npos && end > start) {
-                    linkText = active->outerHTML.substr(start, end - start - 1);
-                } else {
-                    linkText.clear();
-                }
-            } else {
-                linkText.clear();
-            }
-        }
-        std::string fileName = LastSegment(AddressPath(url));
-        if (linkText.find(fileName) == std::string::npos) {
-            passThrough_ = url;
-            NavigatePane(url);
-            return;
+    if (!active) return url;
+    std::string linkText;
+    if (active->tagName == "INPUT") {
+        linkText = url + "?";
+    } else {
+        size_t at = active->outerHTML.find("href=");
+        if (at != std::string::npos) {
+            size_t start = at + 5 + 1;  // after "href=" and its opening quote
+            size_t end = active->outerHTML.find('>', start);
+            if (start <= active->outerHTML.size() && end != std::string::npos && end > start)
+                linkText = active->outerHTML.substr(start, end - start - 1);
         }
     }
+    std::string fileName = LastSegment(AddressPath(url));
+    if (linkText.find(fileName) == std::string::npos) return std::nullopt;
+    return linkText;
+}
+
+void lyBrowserObject::ExamineScripted(const std::string& url) {
+    std::optional<std::string> found = LinkTextOf(url);
+    if (!found) {
+        passThrough_ = url;
+        NavigatePane(url);
+        return;
+    }
+    const std::string& linkText = *found;
     bool cancel = false;
     runtime_->DMRnavigate(linkText, cancel);
     if (!cancel) {
@@ -234,6 +240,10 @@ void lyBrowserObject::ExamineScripted(const std::string& url) {
 // After loading
 
 void lyBrowserObject::NavigateComplete(const std::string& url) {
+    if (mode_ == lyBrowserMode::PlugIn && pageList_) {
+        PlugInPageLoaded(url);
+        return;
+    }
     const ProjectSettings& project = CurrentProject();
     bool scripted = mode_ == lyBrowserMode::ScriptedRuntime && runtime_;
     if (scripted) {

@@ -121,10 +121,7 @@ void lyBrowserObject::LaunchProject() {
         spinePageFlag_ = true;
         ignoreNextNav_ = false;
     } else if (EndsWith(start, "cpl")) {
-        // The page-list component of such start pages is not part of this reader.
-        mode_ = lyBrowserMode::PlugIn;
-        Tell("The start page " + start +
-             " needs a page-list component that this reader does not include.");
+        LaunchPlugIn(start);
         return;
     } else {
         actionGoToEZCpage(JoinPath(project.LibraryFolder, start), false);

@@ -17,6 +17,7 @@
 #include "browse/ly_jump_dialog.h"
 #include "browse/ly_page_definition.h"
 #include "browse/ly_page_leaves.h"
+#include "browse/ly_page_list_component.h"
 #include "browse/ly_window_commands.h"
 #include "browse/pane.h"
 #include "commands/built_in_actions.h"
@@ -276,6 +277,8 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     const std::string& CurrentPageFolder() const { return currentPageFolder_; }
     const std::string& CurrentRelativeRoot() const { return currentRelativeRoot_; }
     lyScriptedRuntime* Runtime() const { return runtime_.get(); }
+    // The page-list component in plug-in mode (nullptr when there is none or it did not start).
+    lyPageListComponent* PageList() const { return pageList_.get(); }
     lyPageDefinitions& PageDefinitions() { return *definitions_; }
 
     // Annotations in the page (ly_browser_annotations.cpp). The page shown is known by its
@@ -319,6 +322,19 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     NavigationVerdict BeforeNavigateStandard(const std::string& url);
     NavigationVerdict BeforeNavigateScripted(const std::string& url);
     void ExamineScripted(const std::string& url);
+    // The link text of a navigation as the page's active element gives it (its href, or the
+    // address and "?" for a form); the address itself when the page does not answer; nothing
+    // when the text does not name the address's file.
+    std::optional<std::string> LinkTextOf(const std::string& url);
+    // Plug-in mode (ly_browser_plugin.cpp).
+    void LaunchPlugIn(const std::string& startPage);
+    // Asks the component for its first page and shows it (at launch and for GO_HOME).
+    void PlugInStartOver();
+    NavigationVerdict BeforeNavigatePlugIn(const std::string& url);
+    void ExaminePlugIn(const std::string& url);
+    // Hands a link text to the component and does what it answers.
+    void PlugInDecide(const std::string& linkText);
+    void PlugInPageLoaded(const std::string& url);
     // Steps 9 and 10 of the standard rules, given the active element's id.
     NavigationVerdict DecideByActiveElement(const std::string& url, const std::string& id);
     void RunLinkAction(const lyLinkElement& link, const std::string& url);
@@ -420,6 +436,11 @@ class lyBrowserObject : public lyFrameBrowser, private ezResultPane {
     // A scripted-mode navigation issued again after its examination passes once.
     std::string passThrough_;
     std::unique_ptr<lyScriptedRuntime> runtime_;
+    std::unique_ptr<lyPageListComponent> pageList_;
+    // Lets one navigation through unexamined by the page-list component: the one to
+    // pluginSkipTarget_ when that is set (a page the component chose), else any (a history step).
+    bool pluginSkip_ = false;
+    std::string pluginSkipTarget_;
     // The spine file name spine_ was set up from, as the publication gave it.
     std::string spineName_;
     std::unique_ptr<ezResultPaging> results_;

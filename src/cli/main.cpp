@@ -6,6 +6,7 @@
 
 #include "cli/cli_registry.h"
 #include "pgsql/pg_engine.h"
+#include "plugins/page_list_client.h"
 #include "support/error.h"
 #include "support/user_folders.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     folia::pgsql::RegisterPgsqlEngine();
+    folia::plugins::RegisterPageListComponents();
     // Temporary files and result pages of earlier runs that were killed go first.
     folia::RemoveLeftoversOfEndedProcesses(folia::UserFolders::FromEnvironment());
     for (const auto& setup : folia::cli::Commands()) setup(app, exitCode);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pgsql/pg_engine.h"
+#include "plugins/page_list_client.h"
 #include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
 #include "support/color_scheme.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     folia::pgsql::RegisterPgsqlEngine();
+    folia::plugins::RegisterPageListComponents();
     // --course-language=LANG chooses the language of a course publication.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

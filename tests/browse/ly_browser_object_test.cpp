@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "browse/ly_page_list_component.h"
 #include "browse/ly_reading_order.h"
 #include "browse/navigation_filter.h"
 #include "browse_fakes.h"
@@ -848,6 +849,136 @@ TEST_F(BrowserObjectTest, LaunchWithoutDefaultLeafOrWithPageListShowsNothing) {
     EXPECT_EQ(pane.forwards, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("pages.cpl"), std::string::npos);
+}
+
+// A page-list component that records its calls and answers links from a table.
+class FakePageList : public lyPageListComponent {
+  public:
+    void Start(const std::string& startPagePath, const std::string& settings,
+               const std::string& libraryFolder) override {
+        calls.push_back("start:" + startPagePath + "|" + libraryFolder);
+        this->settings = settings;
+    }
+    std::string FirstAddress() override {
+        calls.push_back("first");
+        return first;
+    }
+    lyPageListAnswer LinkClicked(const std::string& linkText) override {
+        calls.push_back("link:" + linkText);
+        if (fails) throw Error("The page-list component fake stopped with signal 11");
+        auto it = answers.find(linkText);
+        return it != answers.end() ? it->second : lyPageListAnswer{};
+    }
+    void PageLoaded(const std::string& address) override { calls.push_back("loaded:" + address); }
+
+    std::vector<std::string> calls;
+    std::string settings;
+    std::string first;
+    std::map<std::string, lyPageListAnswer> answers;
+    bool fails = false;
+};
+
+TEST_F(BrowserObjectTest, PageListComponentDecidesEveryNavigation) {
+    const std::string a = lib + "/pages/a.htm";
+    const std::string b = lib + "/pages/b.htm";
+    FakePageList* list = nullptr;
+    SetPageListFactory([&](const std::string& startPage) -> std::unique_ptr<lyPageListComponent> {
+        EXPECT_EQ(startPage, "pages.cpl");
+        auto made = std::make_unique<FakePageList>();
+        made->first = a;
+        made->answers[a] = {lyPageListAnswer::Address, a};
+        made->answers["next"] = {lyPageListAnswer::Address, "pages/b.htm#top"};
+        made->answers["action:home"] = {lyPageListAnswer::Action, "GO_HOME"};
+        made->answers["away"] = {lyPageListAnswer::Address, "/etc/passwd"};
+        made->answers["up"] = {lyPageListAnswer::Address, "../../x.htm"};
+        list = made.get();
+        return made;
+    });
+    ProjectSettings project = CurrentProject();
+    project.StartupFile = "pages.cpl";
+    project.Description = "two\nlines";
+    project.HighlightColours[1] = {"#FFFF66", "#000000"};
+    SetCurrentProject(project);
+    browser->LaunchProject();
+    SetPageListFactory(nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(browser->Mode(), lyBrowserMode::PlugIn);
+    // Initialised with the start page, the settings and the library folder; the first address
+    // is a navigation the component decides, shown once as it answered.
+    EXPECT_EQ(list->calls, (std::vector<std::string>{"start:" + lib + "/pages.cpl|" + lib, "first",
+                                                     "link:" + a}));
+    EXPECT_NE(list->settings.find("StartupFile=pages.cpl\n"), std::string::npos);
+    EXPECT_NE(list->settings.find("LibraryFolder=" + lib + "\n"), std::string::npos);
+    // One line per setting: a line break inside a value is not a new setting.
+    EXPECT_NE(list->settings.find("\nDescription=two lines\n"), std::string::npos);
+    EXPECT_NE(list->settings.find("\nHighlightColour2BGcolor=#FFFF66\n"), std::string::npos);
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{a});
+    EXPECT_EQ(browser->BeforeNavigate(a), NavigationVerdict::Proceed);
+    // A loaded page is reported, and nothing else is done to it.
+    browser->NavigateComplete(a);
+    EXPECT_EQ(list->calls.back(), "loaded:" + a);
+    EXPECT_TRUE(calls.empty());
+
+    // A link is cancelled and its text handed to the component; a relative answer is a page of
+    // the library folder.
+    list->calls.clear();
+    pane.navigations.clear();
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/pages/next"), NavigationVerdict::Examine);
+    pane.active = ActiveElementInfo{"next", "A", "<a id=\"next\" href=\"next\">Next</a>"};
+    browser->ExamineNavigation(lib + "/pages/next");
+    EXPECT_EQ(list->calls, std::vector<std::string>{"link:next"});
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{b + "#top"});
+    EXPECT_EQ(browser->BeforeNavigate(b + "#top"), NavigationVerdict::Proceed);
+    EXPECT_FALSE(ui.progressTexts.empty());
+    // The pass is for the page chosen: when that navigation never came, the next link is the
+    // component's again.
+    pane.navigations.clear();
+    browser->ExamineNavigation(lib + "/pages/next");
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{b + "#top"});
+    EXPECT_EQ(browser->BeforeNavigate(lib + "/pages/next"), NavigationVerdict::Examine);
+
+    // Result kind 1 runs the built-in action: GO_HOME starts the list over.
+    list->calls.clear();
+    pane.navigations.clear();
+    pane.active = ActiveElementInfo{"", "A", "<a href=\"action:home\">Home</a>"};
+    browser->ExamineNavigation("action:home");
+    EXPECT_EQ(list->calls, (std::vector<std::string>{"link:action:home", "first", "link:" + a}));
+    EXPECT_EQ(pane.navigations, std::vector<std::string>{a});
+    browser->BeforeNavigate(a);
+
+    // A library page is a navigation the component decides.
+    list->calls.clear();
+    browser->LoadPage("pages\\b.htm");
+    EXPECT_EQ(list->calls, std::vector<std::string>{"link:" + b});
+
+    // A page outside the publication is not shown; the reader is told.
+    pane.navigations.clear();
+    for (const char* link : {"away", "up"}) {
+        ui.messages.clear();
+        pane.active = ActiveElementInfo{"", "A", std::string("<a href=\"") + link + "\">x</a>"};
+        browser->ExamineNavigation(lib + "/pages/" + link);
+        ASSERT_EQ(ui.messages.size(), 1u) << link;
+        EXPECT_NE(ui.messages[0].text.find("outside the publication"), std::string::npos);
+    }
+    EXPECT_TRUE(pane.navigations.empty());
+
+    // Back and forward are the engine's steps, not links for the component.
+    list->calls.clear();
+    EXPECT_TRUE(browser->HistoryBack());
+    EXPECT_EQ(pane.backs, 1);
+    EXPECT_EQ(browser->BeforeNavigate(a), NavigationVerdict::Proceed);
+    EXPECT_TRUE(browser->HistoryForward());
+    EXPECT_EQ(browser->BeforeNavigate(b), NavigationVerdict::Proceed);
+    EXPECT_TRUE(list->calls.empty());
+
+    // A component that fails gives its message; the pane stays where it is.
+    list->fails = true;
+    ui.messages.clear();
+    pane.active = ActiveElementInfo{"next", "A", "<a href=\"next\">Next</a>"};
+    browser->ExamineNavigation(lib + "/pages/next");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("fake stopped"), std::string::npos);
+    EXPECT_TRUE(pane.navigations.empty());
 }
 
 // A runtime that records what it is handed and cancels links whose text names "stop".

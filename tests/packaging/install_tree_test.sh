@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and uses it: the installed folia-tool checks the
-# installed demo (also after the prefix was moved), the go-file names the demo, and with the
-# reader built, the desktop finds the entry, icon and file type that open project files with it.
+# installed demo (also after the prefix was moved) and runs the installed sample page-list
+# component, the go-file names the demo, and with the reader built, the desktop finds the entry,
+# icon and file type that open project files with it.
 # Arguments: the build folder, a work folder, the app id, the project file type, ON when the
-# reader is built.
+# reader is built, the samples folder.
 set -euo pipefail
-build=$1 work=$2 id=$3 type=$4 reader=$5
+build=$1 work=$2 id=$3 type=$4 reader=$5 samples=$6
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -18,6 +19,9 @@ export FOLIA_HOME=$work/home
 
 expected=(bin/folia-tool share/man/man1/folia-tool.1 share/folia/demo/demo.ezp
           share/folia/demo/library/marsh.ezs share/folia/clientgo.ezg)
+libdir=$(cd "$prefix" && find . -path '*/folia/folia-pagelist-host' | sed 's#^\./##; s#/folia/folia-pagelist-host$##')
+[ -n "$libdir" ] || fail "not installed: the page-list host"
+expected+=("$libdir/folia/folia-pagelist-host" "$libdir/folia/pagelist/samplelist.so")
 if [ "$reader" = ON ]; then
   expected+=(bin/folia share/man/man1/folia.1 "share/applications/$id.desktop"
              "share/metainfo/$id.metainfo.xml" "share/mime/packages/$id.xml"
@@ -36,6 +40,12 @@ check_demo() {  # prefix
   grep -qx "  Root: $1/share/folia/demo" <<<"$out" || fail "check did not load $1's demo: $out"
 }
 check_demo "$prefix"
+# The installed tool runs the installed sample component on the sample publication.
+out=$(FOLIA_PAGELIST_PATH= "$prefix/bin/folia-tool" check \
+        "$samples/pagelist/publication/samplelist.ezp" 2>&1) || true
+if ! grep -q "Page list: $prefix/$libdir/folia/pagelist/samplelist.so" <<<"$out"; then
+  fail "the installed sample page-list component did not run: $out"
+fi
 [ "$(cat "$prefix/share/folia/clientgo.ezg")" = "$prefix/share/folia/demo/demo.ezp" ] ||
   fail "the go-file does not name the installed demo: $(cat "$prefix/share/folia/clientgo.ezg")"
 mv "$prefix" "$work/moved"
