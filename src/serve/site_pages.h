@@ -1,0 +1,31 @@
+#pragma once
+// The server's own pages: the library's home page, the reading view of a publication (contents
+// tree beside the page, previous and next), the contents page and search results, and the JSON
+// of the search API.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serve/publication.h"
+
+namespace folia::serve {
+
+std::string HomePage(const std::vector<std::shared_ptr<Publication>>& publications);
+// The reading view of the leaf at position in reading order.
+std::string ReaderPage(const Publication& publication, size_t position);
+// The reading view of a publication without a spine: its start page alone.
+std::string StartPageView(const Publication& publication);
+std::string ContentsPage(const Publication& publication);
+std::string SearchPage(const Publication& publication, const std::string& criteria,
+                       const SearchAnswer& answer);
+std::string SearchJson(const Publication& publication, const std::string& criteria,
+                       const SearchAnswer& answer);
+std::string SuggestJson(const std::vector<std::string>& suggestions);
+
+// The addresses of the server's pages of a publication.
+std::string PublicationAddress(const Publication& publication);
+std::string LeafAddress(const Publication& publication, long leaf);
+std::string PageFileAddress(const Publication& publication, const std::string& page);
+
+}  // namespace folia::serve
