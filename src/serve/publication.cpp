@@ -7,6 +7,7 @@
 
 #include "search/spine_index_pages.h"
 #include "search/stop_list.h"
+#include "search/term_highlighter.h"
 #include "spine/ez_branch.h"
 #include "spine/ez_spine.h"
 #include "support/error.h"
@@ -196,6 +197,21 @@ SearchAnswer Publication::Search(const std::string& criteria, const std::atomic<
         answer.hits.push_back(std::move(hit));
     }
     return answer;
+}
+
+std::string Publication::MarkTerms(const std::string& page, const std::string& criteria) const {
+    // As the reader does: "*" and "?" separate words and ask for matches anywhere.
+    std::string words = criteria;
+    int32_t mode = kMatchWholeWord;
+    for (char& c : words) {
+        if (c == '*' || c == '?') {
+            c = ' ';
+            mode = kMatchAnywhere;
+        }
+    }
+    return WithStopList(stopListText_, settings_.ConfigFolder, [&] {
+        return HighlightTermsInText(page, words, true, mode, settings_.HighlightColours);
+    });
 }
 
 std::vector<std::string> Publication::Suggest(const std::string& typed, size_t limit) {

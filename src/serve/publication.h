@@ -75,6 +75,8 @@ class Publication {
     // Runs a full-text search; stop ends it early. Searches of one publication take turns.
     SearchAnswer Search(const std::string& criteria, const std::atomic<bool>& stop,
                         std::chrono::milliseconds indexWait);
+    // The page with the search terms marked as the reader marks them (the project's colours).
+    std::string MarkTerms(const std::string& page, const std::string& criteria) const;
     // Completions of the last word typed; empty while the index is loading.
     std::vector<std::string> Suggest(const std::string& typed, size_t limit);
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "serve/compressed_cache.h"
 #include "support/files.h"
 #include "support/publication_path.h"
 #include "support/text.h"
@@ -25,6 +26,12 @@ bool IsPrivateFile(const std::string& name) {
     const std::string ext = ToLowerAscii(GetFileExtension(name));
     return std::any_of(std::begin(kPrivate), std::end(kPrivate),
                        [&](const char* p) { return ext == p; });
+}
+
+// Compressed pages of every publication, 64 MB at most.
+CompressedCache& Compressed() {
+    static CompressedCache cache(64u << 20);
+    return cache;
 }
 
 class Descriptor {
@@ -45,6 +52,19 @@ class Descriptor {
   private:
     int fd_;
 };
+
+// Opens a file of the publication under the confinement rule; -1 when it is not served.
+int OpenServedFile(const std::string& libraryFolder, const std::string& relative,
+                   std::string& realPath) {
+    if (relative.empty() || relative.find('\0') != std::string::npos || IsPrivateFile(relative))
+        return -1;
+    // Publications were written on file systems that ignore letter case.
+    const std::string asked = FindCaseInsensitive(JoinPath(libraryFolder, relative));
+    const auto real = RealPathInside(asked, {libraryFolder});
+    if (!real) return -1;
+    realPath = *real;
+    return OpenRealFileForReading(*real);
+}
 
 std::string HttpDate(time_t t) {
     char buf[64];
@@ -112,6 +132,25 @@ std::optional<ByteRange> ParseRange(std::string_view header, uint64_t size) {
 
 }  // namespace
 
+std::optional<std::string> ReadPublicationFile(const std::string& libraryFolder,
+                                               const std::string& relative, size_t byteLimit) {
+    std::string realPath;
+    Descriptor fd(OpenServedFile(libraryFolder, relative, realPath));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::nullopt;
+    if (static_cast<uint64_t>(st.st_size) > byteLimit) return std::nullopt;
+    std::string bytes;
+    if (!ReadAt(fd.get(), bytes, 0, static_cast<size_t>(st.st_size))) return std::nullopt;
+    return bytes;
+}
+
+StringReply PublicationPageReply(const Request& req, std::string page) {
+    StringReply reply = MakeReply(req, http::status::ok, "text/html", std::move(page));
+    reply.set("Content-Security-Policy", kPublicationPolicy);
+    reply.set(http::field::cache_control, "no-cache");
+    return reply;
+}
+
 std::string ContentTypeOf(const std::string& name) {
     static const std::unordered_map<std::string, std::string> kTypes = {
         {"htm", "text/html"},       {"html", "text/html"},        {"css", "text/css"},
@@ -154,14 +193,10 @@ Reply PublicationFile(const Request& req, const std::string& libraryFolder,
         return MessagePage(req, http::status::not_found, "Not found",
                            "This publication has no file " + relative + ".");
     };
-    if (relative.empty() || relative.find('\0') != std::string::npos || IsPrivateFile(relative))
-        return notFound();
-    // Publications were written on file systems that ignore letter case.
-    const std::string asked = FindCaseInsensitive(JoinPath(libraryFolder, relative));
-    const auto real = RealPathInside(asked, {libraryFolder});
-    if (!real) return notFound();
-    Descriptor fd(OpenRealFileForReading(*real));
+    std::string realPath;
+    Descriptor fd(OpenServedFile(libraryFolder, relative, realPath));
     if (fd.get() < 0) return notFound();
+    const std::optional<std::string> real = realPath;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return notFound();
     const uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -229,14 +264,20 @@ Reply PublicationFile(const Request& req, const std::string& libraryFolder,
     const bool gzip = IsCompressible(type) && size <= (16u << 20) && size > 256 &&
                       req[http::field::accept_encoding].find("gzip") != std::string_view::npos;
     if (gzip) {
-        std::string bytes;
-        if (!ReadAt(fd.get(), bytes, 0, size)) return notFound();
+        const std::string key = *real + "\n" + gzipTag;
+        auto zipped = Compressed().Find(key);
+        if (!zipped) {
+            std::string bytes;
+            if (!ReadAt(fd.get(), bytes, 0, size)) return notFound();
+            zipped = std::make_shared<const std::string>(Gzip(bytes));
+            Compressed().Put(key, zipped);
+        }
         StringReply reply{http::status::ok, req.version()};
         headers(reply);
         reply.set(http::field::etag, gzipTag);
         reply.set(http::field::content_encoding, "gzip");
         reply.set(http::field::vary, "Accept-Encoding");
-        reply.body() = Gzip(bytes);
+        reply.body() = *zipped;
         reply.prepare_payload();
         return reply;
     }

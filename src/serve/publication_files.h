@@ -4,6 +4,7 @@
 // library folder, and the very file checked is the one opened. Content types, ETag and
 // Last-Modified with 304, byte ranges, gzip for text.
 
+#include <optional>
 #include <string>
 
 #include "serve/http_reply.h"
@@ -14,6 +15,12 @@ namespace folia::serve {
 // outside it, missing, not a regular file, or a settings file of the publication.
 Reply PublicationFile(const Request& req, const std::string& libraryFolder,
                       const std::string& relative);
+
+// The bytes of a file of the publication under the same rule; nothing when it is not served.
+std::optional<std::string> ReadPublicationFile(const std::string& libraryFolder,
+                                               const std::string& relative, size_t byteLimit);
+// A publication's page made here (terms marked): sandboxed like the files.
+StringReply PublicationPageReply(const Request& req, std::string page);
 
 // The content type of a file name; text types carry no charset (pages declare their own).
 std::string ContentTypeOf(const std::string& name);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kMaxCriteria = 1000;
 constexpr size_t kSuggestions = 10;
+constexpr size_t kMaxMarkedPage = 32u << 20;
 
 bool HasDotDotSegment(const std::string& path) {
     size_t start = 0;
@@ -177,7 +178,8 @@ void ServeSite::HandlePublication(const Request& req, const std::string& id,
                 return send(MessagePage(req, http::status::not_found, "Not found",
                                         "This publication has no page " + leafText + "."));
         }
-        return send(HtmlReply(req, http::status::ok, ReaderPage(*publication, *position)));
+        const std::string marked = QueryValue(query, "hl").substr(0, kMaxCriteria);
+        return send(HtmlReply(req, http::status::ok, ReaderPage(*publication, *position, marked)));
     }
     if (rest == "contents")
         return send(HtmlReply(req, http::status::ok, ContentsPage(*publication)));
@@ -202,6 +204,18 @@ void ServeSite::HandlePublication(const Request& req, const std::string& id,
         if (auto leaf = publication->LeafOfDefinition(rest))
             return send(Redirect(req, LeafAddress(*publication, *leaf)));
     }
+    // A page with the words of a search marked: made on the pool, like the search.
+    const std::string marked = QueryValue(query, "hl").substr(0, kMaxCriteria);
+    if (!TrimBlanks(marked).empty() && ContentTypeOf(rest) == "text/html")
+        return RunSlow(req, send,
+                       [publication, rest, marked, req](const std::atomic<bool>&) -> Reply {
+                           auto page = ReadPublicationFile(publication->Settings().LibraryFolder,
+                                                           rest, kMaxMarkedPage);
+                           if (!page)
+                               return MessagePage(req, http::status::not_found, "Not found",
+                                                  "This publication has no page " + rest + ".");
+                           return PublicationPageReply(req, publication->MarkTerms(*page, marked));
+                       });
     send(PublicationFile(req, publication->Settings().LibraryFolder, rest));
 }
 

@@ -60,8 +60,10 @@ std::string PublicationAddress(const Publication& publication) {
     return "/p/" + UrlEncode(publication.Id()) + "/";
 }
 
-std::string LeafAddress(const Publication& publication, long leaf) {
-    return PublicationAddress(publication) + "?leaf=" + std::to_string(leaf);
+std::string LeafAddress(const Publication& publication, long leaf, const std::string& marked) {
+    std::string address = PublicationAddress(publication) + "?leaf=" + std::to_string(leaf);
+    if (!marked.empty()) address += "&hl=" + UrlEncode(marked);
+    return address;
 }
 
 std::string PageFileAddress(const Publication& publication, const std::string& page) {
@@ -82,10 +84,11 @@ std::string HomePage(const std::vector<std::shared_ptr<Publication>>& publicatio
     return PageShell("Library", body, "ul.library li{margin:.6em 0}");
 }
 
-std::string ReaderPage(const Publication& publication, size_t position) {
+std::string ReaderPage(const Publication& publication, size_t position, const std::string& marked) {
     const auto& order = publication.ReadingOrder();
     const ReadingLeaf& leaf = order.at(position);
     std::string address = PageFileAddress(publication, leaf.page);
+    if (!marked.empty()) address += "?hl=" + UrlEncode(marked);
     if (!leaf.anchor.empty()) address += "#" + UrlEncode(leaf.anchor);
     std::string body = Header(publication, "");
     body += "<nav class=\"contents\" aria-label=\"Contents\">";
@@ -134,7 +137,7 @@ std::string SearchPage(const Publication& publication, const std::string& criter
         for (const auto& hit : answer.hits) {
             body += "<li>";
             if (hit.leaf != 0)
-                body += "<a href=\"" + LeafAddress(publication, hit.leaf) + "\">" +
+                body += "<a href=\"" + LeafAddress(publication, hit.leaf, criteria) + "\">" +
                         Escape(hit.title) + "</a>";
             else
                 body += Escape(hit.title);
@@ -153,7 +156,7 @@ std::string SearchJson(const Publication& publication, const std::string& criter
         nlohmann::json h = {{"title", hit.title}, {"matches", hit.matches}};
         if (hit.leaf != 0) {
             h["leaf"] = hit.leaf;
-            h["url"] = LeafAddress(publication, hit.leaf);
+            h["url"] = LeafAddress(publication, hit.leaf, criteria);
         }
         if (!hit.page.empty()) h["page"] = PageFileAddress(publication, hit.page);
         hits.push_back(std::move(h));

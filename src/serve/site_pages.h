@@ -12,8 +12,10 @@
 namespace folia::serve {
 
 std::string HomePage(const std::vector<std::shared_ptr<Publication>>& publications);
-// The reading view of the leaf at position in reading order.
-std::string ReaderPage(const Publication& publication, size_t position);
+// The reading view of the leaf at position in reading order; its page with the words of
+// marked (a search's criteria) marked in it.
+std::string ReaderPage(const Publication& publication, size_t position,
+                       const std::string& marked = {});
 // The reading view of a publication without a spine: its start page alone.
 std::string StartPageView(const Publication& publication);
 std::string ContentsPage(const Publication& publication);
@@ -25,7 +27,7 @@ std::string SuggestJson(const std::vector<std::string>& suggestions);
 
 // The addresses of the server's pages of a publication.
 std::string PublicationAddress(const Publication& publication);
-std::string LeafAddress(const Publication& publication, long leaf);
+std::string LeafAddress(const Publication& publication, long leaf, const std::string& marked = {});
 std::string PageFileAddress(const Publication& publication, const std::string& page);
 
 }  // namespace folia::serve

@@ -185,7 +185,7 @@ TEST(FoliaServe, SearchAsJsonAndAsPage) {
     ASSERT_FALSE(answer["hits"].empty());
     const auto& best = answer["hits"][0];
     EXPECT_EQ(best["title"], "Avocet");
-    EXPECT_EQ(best["url"], "/p/demo/?leaf=32");
+    EXPECT_EQ(best["url"], "/p/demo/?leaf=32&hl=avocet");
     EXPECT_EQ(best["page"], "/p/demo/avocet.htm");
     EXPECT_GE(best["matches"].get<int>(), 1);
 
@@ -195,7 +195,18 @@ TEST(FoliaServe, SearchAsJsonAndAsPage) {
 
     auto page = server.Get("/p/demo/search?q=curlew");
     ASSERT_EQ(page.result(), http::status::ok);
-    EXPECT_TRUE(Contains(page.body(), "href=\"/p/demo/?leaf=33\">Curlew</a>"));
+    EXPECT_TRUE(Contains(page.body(), "href=\"/p/demo/?leaf=33&hl=curlew\">Curlew</a>"));
+    // The hit opens with the words marked in the page, in the publication's first colour, and
+    // the page stays sandboxed.
+    auto view = server.Get("/p/demo/?leaf=33&hl=curlew");
+    EXPECT_TRUE(Contains(view.body(), "<iframe src=\"/p/demo/curlew.htm?hl=curlew\""));
+    auto marked = server.Get("/p/demo/curlew.htm?hl=curlew");
+    ASSERT_EQ(marked.result(), http::status::ok);
+    EXPECT_TRUE(Contains(marked.body(), "STYLE='background-color: #FFFF66'>Curlew</FONT>"));
+    EXPECT_EQ(marked["Content-Security-Policy"],
+              "sandbox allow-scripts allow-forms allow-popups allow-modals");
+    EXPECT_EQ(server.Get("/p/demo/link-to-nowhere.htm?hl=curlew").result(),
+              http::status::not_found);
     // Criteria are shown as text, never as markup.
     auto odd = server.Get("/p/demo/search?q=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
     EXPECT_FALSE(Contains(odd.body(), "<script>"));
