@@ -1,6 +1,8 @@
 // folia-serve: serves a library of publications to web browsers.
 
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
+
 #include <boost/asio/signal_set.hpp>
 #include <iostream>
 #include <thread>
@@ -23,6 +25,15 @@ std::string DemoPublication() {
     const std::string installed = JoinPath(ProgramFilesFolder(ExecutableFolder()), "demo/demo.ezp");
     if (FileExists(installed)) return installed;
     return FOLIA_SOURCE_DEMO;
+}
+
+// Each connection holds a descriptor: the soft limit is raised to the hard one.
+void RaiseDescriptorLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -84,6 +95,7 @@ int main(int argc, char** argv) {
     options.logRequests = !quiet;
     if (options.sources.empty()) options.sources.push_back(DemoPublication());
 
+    RaiseDescriptorLimit();
     try {
         UserFolders folders = UserFolders::FromEnvironment();
         folders.Ensure();

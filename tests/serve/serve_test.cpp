@@ -3,13 +3,16 @@
 // queue is full.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <zlib.h>
 
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <nlohmann/json.hpp>
 
+#include "serve/http_session.h"
 #include "serve/serve_harness.h"
 #include "support/files.h"
 
@@ -281,6 +284,47 @@ TEST(FoliaServe, LibraryFollowsTheFolder) {
     server.Library().Rescan();
     EXPECT_EQ(server.Get("/p/demo/").result(), http::status::not_found);
     EXPECT_EQ(server.Get("/p/second-copy/").result(), http::status::ok);
+}
+
+TEST(FoliaServe, SlowAndIdleClientsHoldNoOneUp) {
+    ServeOptions options;
+    options.requestTimeout = std::chrono::milliseconds(300);
+    options.ioThreads = 1;
+    ServeHarness server(options);
+    namespace net = boost::asio;
+    net::io_context ioc;
+    // Many connections that never finish a request, half of them having started one.
+    std::vector<net::ip::tcp::socket> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.emplace_back(ioc);
+        idle.back().connect({net::ip::make_address("127.0.0.1"), server.Port()});
+        if (i % 2)
+            net::write(idle.back(), net::buffer(std::string("GET / HTTP/1.1\r\nHost: x\r\n")));
+    }
+    // A thread per connection would be taken by now; a page still answers.
+    EXPECT_EQ(server.Get("/p/demo/avocet.htm").result(), http::status::ok);
+    // Past the request time limit the server has closed them (the 30 s default would leave the
+    // reads below to give up after 5 s instead).
+    for (int i : {0, 1}) {
+        timeval wait{5, 0};
+        ::setsockopt(idle[i].native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    char byte;
+    boost::system::error_code ec;
+    idle[1].read_some(net::buffer(&byte, 1), ec);
+    EXPECT_EQ(ec, net::error::eof);
+    idle[0].read_some(net::buffer(&byte, 1), ec);
+    EXPECT_EQ(ec, net::error::eof);
+}
+
+TEST(FoliaServe, LogLinesAreOneJsonObjectEach) {
+    const std::string line =
+        RequestLogLine("127.0.0.1", "GET", "/p/x/\n\"\xff{", 200, 12, 1.5, "agent\r\nforged: yes");
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const auto parsed = nlohmann::json::parse(line);
+    EXPECT_EQ(parsed["status"], 200);
+    EXPECT_EQ(parsed["method"], "GET");
+    EXPECT_EQ(parsed["agent"], "agent\r\nforged: yes");
 }
 
 TEST(FoliaServe, RequestLimits) {
