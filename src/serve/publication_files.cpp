@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "serve/compressed_cache.h"
+#include "spine/page_cipher.h"
 #include "support/files.h"
 #include "support/publication_path.h"
 #include "support/text.h"
@@ -64,6 +65,16 @@ int OpenServedFile(const std::string& libraryFolder, const std::string& relative
     if (!real) return -1;
     realPath = *real;
     return OpenRealFileForReading(*real);
+}
+
+// Whether bytes start as a page stored enciphered does.
+bool IsEnciphered(std::string_view bytes) {
+    return bytes.substr(0, 8) == "FoliaEnc";
+}
+
+// The path that opens the very file a descriptor holds (not the name it was found by).
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 std::string HttpDate(time_t t) {
@@ -141,6 +152,13 @@ std::optional<std::string> ReadPublicationFile(const std::string& libraryFolder,
     if (static_cast<uint64_t>(st.st_size) > byteLimit) return std::nullopt;
     std::string bytes;
     if (!ReadAt(fd.get(), bytes, 0, static_cast<size_t>(st.st_size))) return std::nullopt;
+    if (IsEnciphered(bytes)) {
+        try {
+            return ReadPlainContent(DescriptorPath(fd.get()));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
     return bytes;
 }
 
@@ -232,6 +250,31 @@ Reply PublicationFile(const Request& req, const std::string& libraryFolder,
         StringReply reply{http::status::not_modified, req.version()};
         headers(reply);
         reply.erase(http::field::content_type);
+        return reply;
+    }
+
+    // A page stored enciphered is sent deciphered, read through the descriptor already checked.
+    std::string magic;
+    if (ReadAt(fd.get(), magic, 0, std::min<uint64_t>(size, 8)) && IsEnciphered(magic)) {
+        std::string plain;
+        try {
+            plain = ReadPlainContent(DescriptorPath(fd.get()));
+        } catch (const std::exception&) {
+            return MessagePage(req, http::status::not_found, "Not found",
+                               "The page " + relative + " cannot be deciphered on this server.");
+        }
+        StringReply reply{http::status::ok, req.version()};
+        headers(reply);
+        reply.erase(http::field::accept_ranges);
+        if (IsCompressible(type) &&
+            req[http::field::accept_encoding].find("gzip") != std::string_view::npos) {
+            reply.set(http::field::etag, gzipTag);
+            reply.set(http::field::content_encoding, "gzip");
+            reply.set(http::field::vary, "Accept-Encoding");
+            plain = Gzip(plain);
+        }
+        reply.body() = std::move(plain);
+        reply.prepare_payload();
         return reply;
     }
 

@@ -97,6 +97,13 @@ TEST(FoliaServe, PagesComeSandboxedWithTheirTypes) {
     auto picture = server.Get("/p/demo/images/birds/avocet.svg");
     EXPECT_EQ(picture.result(), http::status::ok);
     EXPECT_EQ(picture[http::field::content_type], "image/svg+xml");
+    // A page stored enciphered reaches the browser deciphered.
+    auto tides = server.Get("/p/demo/tides/spring.htm");
+    ASSERT_EQ(tides.result(), http::status::ok);
+    EXPECT_EQ(tides.body().rfind("FoliaEnc", 0), std::string::npos);
+    EXPECT_TRUE(Contains(tides.body(), "</html>"));
+    auto markedTides = server.Get("/p/demo/tides/spring.htm?hl=grazing");
+    EXPECT_TRUE(Contains(markedTides.body(), "#FFFF66'>grazing</FONT>"));
     // Database forms are not answered by this server yet, and say so.
     auto form = server.Get("/p/demo/db_search.htm?ezsubmitform=1");
     EXPECT_EQ(form.result(), http::status::ok);
