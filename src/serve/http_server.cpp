@@ -36,6 +36,11 @@ void HttpServer::Listen() {
     acceptor_->open(endpoint.protocol(), ec);
     if (ec) fail("open");
     acceptor_->set_option(net::socket_base::reuse_address(true), ec);
+    if (options_.reusePort) {
+        using ReusePort = net::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+        acceptor_->set_option(ReusePort(true), ec);
+        if (ec) fail("share the port of");
+    }
     acceptor_->bind(endpoint, ec);
     if (ec) fail("bind to");
     acceptor_->listen(net::socket_base::max_listen_connections, ec);

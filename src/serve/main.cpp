@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     app.add_option("--retry-after", options.retryAfterSeconds,
                    "seconds a client is asked to wait when the server is busy")
         ->capture_default_str();
+    app.add_flag("--reuse-port", options.reusePort,
+                 "let several folia-serve processes listen on the same port");
     bool quiet = false;
     app.add_flag("--no-request-log", quiet, "do not log each request on standard error");
     CLI11_PARSE(app, argc, argv);

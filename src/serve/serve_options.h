@@ -29,6 +29,8 @@ struct ServeOptions {
     std::chrono::milliseconds writeTimeout{60000};
     std::chrono::milliseconds rescanInterval{5000};
     int retryAfterSeconds = 5;
+    // Several processes may listen on the same port; the kernel spreads connections over them.
+    bool reusePort = false;
     bool logRequests = true;
 };
 
