@@ -104,14 +104,15 @@ int main(int argc, char** argv) {
         RemoveLeftoversOfEndedProcesses(folders);
         const std::string tempFolder = MakeInstanceTempFolder(folders);
 
-        PublicationLibrary library(options.sources, tempFolder, folders.cache);
+        unsigned workers = options.workers ? options.workers : std::thread::hardware_concurrency();
+        if (workers == 0) workers = 1;
+        PublicationLibrary library(options.sources, tempFolder, folders.cache, workers);
         library.Rescan();
         if (library.Publications()->empty())
             std::cerr << "folia-serve: no publication found in the sources given" << std::endl;
         if (options.rescanInterval.count() > 0) library.StartRescanning(options.rescanInterval);
 
-        unsigned workers = options.workers ? options.workers : std::thread::hardware_concurrency();
-        WorkerPool pool(workers ? workers : 1, options.queueLimit, options.taskTimeLimit);
+        WorkerPool pool(workers, options.queueLimit, options.taskTimeLimit);
         ServeMetrics metrics;
         ServeSite site(library, pool, metrics, options);
         HttpServer server(options, site, metrics);

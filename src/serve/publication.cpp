@@ -65,7 +65,8 @@ auto WithStopList(const std::string& text, const std::string& configFolder, F&& 
 }  // namespace
 
 Publication::Publication(std::string id, const std::string& projectFile,
-                         const std::string& tempFolder, const std::string& cacheRoot)
+                         const std::string& tempFolder, const std::string& cacheRoot,
+                         size_t searchers)
     : id_(std::move(id)) {
     fingerprint_ = FingerprintOf(projectFile);
     settings_ = ReadProjectFile(projectFile, tempFolder);
@@ -76,15 +77,16 @@ Publication::Publication(std::string id, const std::string& projectFile,
         return;
     }
     ReadSpine(spinePath);
-    search_ = std::make_unique<FullTextSearch>();
-    search_->LoadIndex(GetBaseName(GetFileName(spinePath, true)), settings_.LibraryFolder,
-                       SearchCacheFolder(cacheRoot, settings_.LibraryFolder),
-                       IndexSourceForSpineFile(spinePath, settings_.LibraryFolder));
+    const std::string library = settings_.LibraryFolder;
+    const std::string cache = SearchCacheFolder(cacheRoot, library);
+    search_ =
+        std::make_unique<SearcherSet>(searchers, [spinePath, library, cache](FullTextSearch& s) {
+            s.LoadIndex(GetBaseName(GetFileName(spinePath, true)), library, cache,
+                        IndexSourceForSpineFile(spinePath, library));
+        });
 }
 
-Publication::~Publication() {
-    if (search_) search_->StopIndexLoading();
-}
+Publication::~Publication() = default;
 
 std::string Publication::FingerprintOf(const std::string& projectFile) {
     std::string print = StatText(projectFile);
@@ -169,21 +171,29 @@ SearchAnswer Publication::Search(const std::string& criteria, const std::atomic<
         answer.message = "This publication has no spine to search.";
         return answer;
     }
-    std::lock_guard lock(searchMutex_);
-    if (!search_->WaitUntilLoaded(indexWait)) {
+    const auto start = std::chrono::steady_clock::now();
+    SearcherSet::Lease search = search_->Acquire(indexWait);
+    if (!search) {
+        answer.message = "Too many searches of this publication are running; try again shortly.";
+        answer.stopped = true;
+        return answer;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (!search->WaitUntilLoaded(std::max(indexWait - waited, std::chrono::milliseconds(0)))) {
         answer.message = "The search index of this publication is still being prepared.";
         return answer;
     }
-    if (search_->IndexLoadState != kIndexReady) {
-        answer.message = search_->IndexError();
+    if (search->IndexLoadState != kIndexReady) {
+        answer.message = search->IndexError();
         return answer;
     }
-    search_->Options = SearchOptions{};
+    search->Options = SearchOptions{};
     WithStopList(stopListText_, settings_.ConfigFolder,
-                 [&] { return search_->Search(criteria, "", &stop); });
-    answer.stopped = search_->LastSearchOutcome == SearchOutcome::Stopped;
-    answer.message = search_->SearchMessage;
-    for (const FullTextResult& r : search_->FullTextResults) {
+                 [&] { return search->Search(criteria, "", &stop); });
+    answer.stopped = search->LastSearchOutcome == SearchOutcome::Stopped;
+    answer.message = search->SearchMessage;
+    for (const FullTextResult& r : search->FullTextResults) {
         SearchHit hit;
         hit.title = r.Title;
         hit.matches = r.MatchCount;
@@ -216,9 +226,12 @@ std::string Publication::MarkTerms(const std::string& page, const std::string& c
 
 std::vector<std::string> Publication::Suggest(const std::string& typed, size_t limit) {
     if (!search_) return {};
-    std::lock_guard lock(searchMutex_);
-    if (!search_->IndexLoaded || search_->IndexLoadState != kIndexReady) return {};
-    if (!suggestions_) suggestions_ = std::make_unique<WordSuggestions>(search_->IndexWords);
+    std::lock_guard lock(suggestionsMutex_);
+    if (!suggestions_) {
+        SearcherSet::Lease search = search_->Acquire(std::chrono::milliseconds(0));
+        if (!search || !search->IndexLoaded || search->IndexLoadState != kIndexReady) return {};
+        suggestions_ = std::make_unique<WordSuggestions>(search->IndexWords);
+    }
     return SuggestCriteria(*suggestions_, typed, limit);
 }
 

@@ -13,6 +13,7 @@
 
 #include "search/full_text_search.h"
 #include "search/word_suggestions.h"
+#include "serve/searcher_set.h"
 #include "startup/project_settings.h"
 
 namespace folia::serve {
@@ -47,9 +48,10 @@ struct SearchAnswer {
 
 class Publication {
   public:
-    // Reads the project file and its spine. Throws folia::Error naming the file at fault.
+    // Reads the project file and its spine; up to searchers searches run at once. Throws
+    // folia::Error naming the file at fault.
     Publication(std::string id, const std::string& projectFile, const std::string& tempFolder,
-                const std::string& cacheRoot);
+                const std::string& cacheRoot, size_t searchers = 1);
     ~Publication();
 
     const std::string& Id() const { return id_; }
@@ -72,7 +74,8 @@ class Publication {
     std::optional<long> LeafOfDefinition(const std::string& path) const;
 
     bool HasSearch() const { return search_ != nullptr; }
-    // Runs a full-text search; stop ends it early. Searches of one publication take turns.
+    // Runs a full-text search; stop ends it early. It waits at most indexWait for its index
+    // and for a free search component.
     SearchAnswer Search(const std::string& criteria, const std::atomic<bool>& stop,
                         std::chrono::milliseconds indexWait);
     // The page with the search terms marked as the reader marks them (the project's colours).
@@ -93,8 +96,8 @@ class Publication {
     std::unordered_map<std::string, long> definitions_;
     long defaultLeaf_ = 0;
     std::string startPage_;
-    std::mutex searchMutex_;
-    std::unique_ptr<FullTextSearch> search_;
+    std::unique_ptr<SearcherSet> search_;
+    std::mutex suggestionsMutex_;
     std::unique_ptr<WordSuggestions> suggestions_;
 };
 

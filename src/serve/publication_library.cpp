@@ -31,10 +31,11 @@ std::vector<std::string> ProjectFilesIn(const fs::path& folder) {
 }  // namespace
 
 PublicationLibrary::PublicationLibrary(std::vector<std::string> sources, std::string tempFolder,
-                                       std::string cacheRoot)
+                                       std::string cacheRoot, size_t searchers)
     : sources_(std::move(sources)),
       tempFolder_(std::move(tempFolder)),
       cacheRoot_(std::move(cacheRoot)),
+      searchers_(searchers),
       snapshot_(std::make_shared<const Snapshot>()) {}
 
 PublicationLibrary::~PublicationLibrary() {
@@ -114,7 +115,8 @@ void PublicationLibrary::Rescan() {
         std::string id = base;
         for (int n = 2; ids.count(id); ++n) id = base + "-" + std::to_string(n);
         try {
-            auto publication = std::make_shared<Publication>(id, file, tempFolder_, cacheRoot_);
+            auto publication =
+                std::make_shared<Publication>(id, file, tempFolder_, cacheRoot_, searchers_);
             ids.insert(id);
             next.emplace(file, std::move(publication));
             reported_.erase(file);

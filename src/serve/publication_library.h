@@ -18,8 +18,9 @@ namespace folia::serve {
 
 class PublicationLibrary {
   public:
+    // searchers: how many searches of one publication may run at once.
     PublicationLibrary(std::vector<std::string> sources, std::string tempFolder,
-                       std::string cacheRoot);
+                       std::string cacheRoot, size_t searchers = 1);
     ~PublicationLibrary();
 
     // Finds the publications again; unchanged ones are kept as they are. Problems (a project
@@ -43,6 +44,7 @@ class PublicationLibrary {
     const std::vector<std::string> sources_;
     const std::string tempFolder_;
     const std::string cacheRoot_;
+    const size_t searchers_;
     mutable std::mutex mutex_;
     std::shared_ptr<const Snapshot> snapshot_;
     std::map<std::string, std::shared_ptr<Publication>> byProjectFile_;

@@ -22,8 +22,9 @@ ServeHarness::ServeHarness(ServeOptions options) : options_(std::move(options)) 
     if (options_.ioThreads == 0) options_.ioThreads = 2;
     if (options_.workers == 0) options_.workers = 2;
     fs::create_directories(folder_ / "temp");
-    library_ = std::make_unique<PublicationLibrary>(std::vector<std::string>{folder_ / "shelf"},
-                                                    folder_ / "temp", folder_ / "cache");
+    library_ =
+        std::make_unique<PublicationLibrary>(std::vector<std::string>{folder_ / "shelf"},
+                                             folder_ / "temp", folder_ / "cache", options_.workers);
     library_->Rescan();
     pool_ =
         std::make_unique<WorkerPool>(options_.workers, options_.queueLimit, options_.taskTimeLimit);

@@ -226,6 +226,30 @@ TEST(FoliaServe, SearchAsJsonAndAsPage) {
     EXPECT_NE(std::find(suggest.begin(), suggest.end(), "avocet"), suggest.end());
 }
 
+TEST(FoliaServe, SearchesAtOnceKeepTheirOwnResults) {
+    ServeOptions options;
+    options.workers = 3;
+    ServeHarness server(options);
+    const std::vector<std::string> words = {"avocet", "curlew", "marsh", "tide", "owl", "brent"};
+    std::map<std::string, std::string> alone;
+    for (const auto& w : words) {
+        alone[w] = server.Get("/api/search?pub=demo&q=" + w).body();
+        ASSERT_FALSE(nlohmann::json::parse(alone[w])["hits"].empty()) << w;
+    }
+    std::vector<std::future<int>> clients;
+    for (size_t c = 0; c < 6; ++c) {
+        clients.push_back(std::async(std::launch::async, [&, c] {
+            int wrong = 0;
+            for (size_t i = 0; i < 15; ++i) {
+                const std::string& w = words[(c + i) % words.size()];
+                if (server.Get("/api/search?pub=demo&q=" + w).body() != alone[w]) ++wrong;
+            }
+            return wrong;
+        }));
+    }
+    for (auto& client : clients) EXPECT_EQ(client.get(), 0);
+}
+
 TEST(FoliaServe, FullQueueAnswers503WhilePagesKeepFlowing) {
     ServeOptions options;
     options.workers = 1;
