@@ -132,6 +132,21 @@ void ServeSite::Handle(const Request& req, Send send) {
         return send(MakeReply(
             req, http::status::ok, "text/plain; version=0.0.4",
             metrics_.Text(pool_.QueueLength(), pool_.Busy(), library_.Publications()->size())));
+    if (path == "/api/search" && QueryValue(query, "pub").empty()) {
+        // Every publication of the library, one after another in one task.
+        std::string criteria = QueryValue(query, "q").substr(0, kMaxCriteria);
+        auto publications = library_.Publications();
+        const auto wait = options_.taskTimeLimit;
+        return RunSlow(
+            req, send, [publications, criteria, req, wait](const std::atomic<bool>& stop) {
+                std::vector<std::pair<std::shared_ptr<Publication>, SearchAnswer>> all;
+                for (const auto& p : *publications) {
+                    if (stop) break;
+                    if (p->HasSearch()) all.emplace_back(p, p->Search(criteria, stop, wait));
+                }
+                return JsonReply(req, http::status::ok, LibrarySearchJson(criteria, all));
+            });
+    }
     if (path == "/api/search" || path == "/api/suggest") {
         auto publication = library_.Find(QueryValue(query, "pub"));
         if (!publication)

@@ -149,8 +149,10 @@ std::string SearchPage(const Publication& publication, const std::string& criter
     return PageShell("Search - " + publication.Title(), body);
 }
 
-std::string SearchJson(const Publication& publication, const std::string& criteria,
-                       const SearchAnswer& answer) {
+namespace {
+
+nlohmann::json HitsJson(const Publication& publication, const std::string& criteria,
+                        const SearchAnswer& answer) {
     nlohmann::json hits = nlohmann::json::array();
     for (const auto& hit : answer.hits) {
         nlohmann::json h = {{"title", hit.title}, {"matches", hit.matches}};
@@ -161,9 +163,35 @@ std::string SearchJson(const Publication& publication, const std::string& criter
         if (!hit.page.empty()) h["page"] = PageFileAddress(publication, hit.page);
         hits.push_back(std::move(h));
     }
-    nlohmann::json out = {{"publication", publication.Id()}, {"query", criteria}, {"hits", hits}};
+    return hits;
+}
+
+std::string Dump(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string SearchJson(const Publication& publication, const std::string& criteria,
+                       const SearchAnswer& answer) {
+    nlohmann::json out = {{"publication", publication.Id()},
+                          {"query", criteria},
+                          {"hits", HitsJson(publication, criteria, answer)}};
     if (!answer.message.empty()) out["message"] = answer.message;
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return Dump(out);
+}
+
+std::string LibrarySearchJson(
+    const std::string& criteria,
+    const std::vector<std::pair<std::shared_ptr<Publication>, SearchAnswer>>& answers) {
+    nlohmann::json results = nlohmann::json::array();
+    for (const auto& [publication, answer] : answers) {
+        if (answer.hits.empty()) continue;
+        results.push_back({{"publication", publication->Id()},
+                           {"title", publication->Title()},
+                           {"hits", HitsJson(*publication, criteria, answer)}});
+    }
+    return Dump({{"query", criteria}, {"results", results}});
 }
 
 std::string SuggestJson(const std::vector<std::string>& suggestions) {

@@ -23,6 +23,10 @@ std::string SearchPage(const Publication& publication, const std::string& criter
                        const SearchAnswer& answer);
 std::string SearchJson(const Publication& publication, const std::string& criteria,
                        const SearchAnswer& answer);
+// Searches of every publication of the library: one entry per publication with hits.
+std::string LibrarySearchJson(
+    const std::string& criteria,
+    const std::vector<std::pair<std::shared_ptr<Publication>, SearchAnswer>>& answers);
 std::string SuggestJson(const std::vector<std::string>& suggestions);
 
 // The addresses of the server's pages of a publication.

@@ -203,6 +203,15 @@ TEST(FoliaServe, SearchAsJsonAndAsPage) {
     EXPECT_TRUE(none["hits"].empty());
     EXPECT_EQ(server.Get("/api/search?pub=nothing&q=avocet").result(), http::status::not_found);
 
+    // Without a publication, the whole library is searched.
+    fs::copy(server.Folder() / "shelf/demo", server.Folder() / "shelf/copy",
+             fs::copy_options::recursive);
+    server.Library().Rescan();
+    auto library = nlohmann::json::parse(server.Get("/api/search?q=avocet").body());
+    ASSERT_EQ(library["results"].size(), 2u);
+    EXPECT_EQ(library["results"][0]["publication"], "copy");
+    EXPECT_EQ(library["results"][1]["hits"][0]["url"], "/p/demo/?leaf=32&hl=avocet");
+
     auto page = server.Get("/p/demo/search?q=curlew");
     ASSERT_EQ(page.result(), http::status::ok);
     EXPECT_TRUE(Contains(page.body(), "href=\"/p/demo/?leaf=33&hl=curlew\">Curlew</a>"));
