@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <shared_mutex>
 #include <unordered_set>
 
@@ -16,6 +17,11 @@
 
 namespace folia::serve {
 namespace {
+
+long long ModifiedSeconds(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtim.tv_sec) : 0;
+}
 
 std::string StatText(const std::string& path) {
     struct stat st {};
@@ -72,6 +78,7 @@ Publication::Publication(std::string id, const std::string& projectFile,
     settings_ = ReadProjectFile(projectFile, tempFolder);
     stopListText_ = ffgetFileAsString(JoinPath(settings_.ConfigFolder, "ezhstop.ezh"));
     const std::string spinePath = SpineOf(settings_);
+    updated_ = std::max(ModifiedSeconds(projectFile), ModifiedSeconds(spinePath));
     if (spinePath.empty()) {
         startPage_ = LibraryAddress("", settings_.StartupFile);
         return;

@@ -61,6 +61,8 @@ class Publication {
     // What changes when the publication is edited: the project and spine files' times and sizes.
     const std::string& Fingerprint() const { return fingerprint_; }
     static std::string FingerprintOf(const std::string& projectFile);
+    // When the project or spine file last changed (seconds since 1970, UTC).
+    long long Updated() const { return updated_; }
 
     const std::vector<ContentsNode>& Contents() const { return contents_; }
     const std::vector<ReadingLeaf>& ReadingOrder() const { return order_; }
@@ -89,6 +91,7 @@ class Publication {
     std::string id_;
     ProjectSettings settings_;
     std::string fingerprint_;
+    long long updated_ = 0;
     std::string stopListText_;
     std::vector<ContentsNode> contents_;
     std::vector<ReadingLeaf> order_;

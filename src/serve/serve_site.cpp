@@ -126,6 +126,10 @@ void ServeSite::Handle(const Request& req, Send send) {
 
     if (path == "/")
         return send(HtmlReply(req, http::status::ok, HomePage(*library_.Publications())));
+    if (path == "/opds")
+        return send(MakeReply(req, http::status::ok,
+                              "application/atom+xml;profile=opds-catalog;kind=navigation",
+                              OpdsCatalog(*library_.Publications())));
     if (path == "/healthz")
         return send(MakeReply(req, http::status::ok, "text/plain; charset=utf-8", "ok\n"));
     if (path == "/metrics")

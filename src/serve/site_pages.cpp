@@ -1,5 +1,7 @@
 #include "serve/site_pages.h"
 
+#include <algorithm>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "serve/http_reply.h"
@@ -18,6 +20,15 @@ const char* const kReaderStyle =
     "main{display:flex;flex-direction:column;min-height:0}"
     "main iframe{flex:1;border:0;width:100%;background:#fff}"
     ".steps{padding:.3em 1em;display:flex;justify-content:space-between}";
+
+std::string AtomTime(long long seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm tm {};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
 
 std::string SearchForm(const Publication& publication, const std::string& criteria) {
     return "<form class=\"search\" method=\"get\" action=\"" + PublicationAddress(publication) +
@@ -82,6 +93,31 @@ std::string HomePage(const std::vector<std::shared_ptr<Publication>>& publicatio
     }
     body += "</ul>";
     return PageShell("Library", body, "ul.library li{margin:.6em 0}");
+}
+
+std::string OpdsCatalog(const std::vector<std::shared_ptr<Publication>>& publications) {
+    long long newest = 0;
+    for (const auto& p : publications) newest = std::max(newest, p->Updated());
+    const std::string updated = AtomTime(newest);
+    std::string feed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\">"
+        "<id>urn:folia-serve:catalog</id><title>Library</title><updated>" +
+        updated +
+        "</updated>"
+        "<link rel=\"self\" href=\"/opds\" "
+        "type=\"application/atom+xml;profile=opds-catalog;kind=navigation\"/>"
+        "<link rel=\"start\" href=\"/opds\" "
+        "type=\"application/atom+xml;profile=opds-catalog;kind=navigation\"/>";
+    for (const auto& p : publications) {
+        feed += "<entry><id>urn:folia-serve:" + Escape(p->Id()) + "</id><title>" +
+                Escape(p->Title()) + "</title><updated>" + AtomTime(p->Updated()) + "</updated>";
+        if (!p->Description().empty())
+            feed += "<summary>" + Escape(p->Description()) + "</summary>";
+        feed += "<link rel=\"alternate\" type=\"text/html\" href=\"" +
+                Escape(PublicationAddress(*p)) + "\"/></entry>";
+    }
+    return feed + "</feed>\n";
 }
 
 std::string ReaderPage(const Publication& publication, size_t position, const std::string& marked) {

@@ -12,6 +12,8 @@
 namespace folia::serve {
 
 std::string HomePage(const std::vector<std::shared_ptr<Publication>>& publications);
+// The library as an OPDS catalog (Atom): one entry per publication, linking its reading view.
+std::string OpdsCatalog(const std::vector<std::shared_ptr<Publication>>& publications);
 // The reading view of the leaf at position in reading order; its page with the words of
 // marked (a search's criteria) marked in it.
 std::string ReaderPage(const Publication& publication, size_t position,

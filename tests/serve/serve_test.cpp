@@ -55,6 +55,14 @@ TEST(FoliaServe, HomeContentsAndReadingView) {
     EXPECT_TRUE(Contains(home.body(), "A field guide to the birds of a coastal salt marsh"));
     EXPECT_TRUE(Contains(std::string(home["Content-Security-Policy"]), "default-src 'none'"));
 
+    // The same list as an OPDS catalog for other readers.
+    auto opds = server.Get("/opds");
+    EXPECT_EQ(opds.result(), http::status::ok);
+    EXPECT_TRUE(Contains(opds.body(),
+                         "<entry><id>urn:folia-serve:demo</id><title>Salt Marsh "
+                         "Birds</title>"));
+    EXPECT_TRUE(Contains(opds.body(), "type=\"text/html\" href=\"/p/demo/\"/>"));
+
     // The start page opens the spine's default leaf with the whole tree beside it.
     auto start = server.Get("/p/demo/");
     ASSERT_EQ(start.result(), http::status::ok);
