@@ -15,6 +15,7 @@ packages=(
   libsodium-dev
   libspdlog-dev libfmt-dev
   libcli11-dev nlohmann-json3-dev
+  libboost-dev zlib1g-dev wrk
   libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
