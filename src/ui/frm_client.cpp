@@ -14,6 +14,7 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/frm_jump_to.h"
@@ -53,12 +54,15 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     frpTop_->setObjectName(QStringLiteral("frpTop"));
     tabLayouts_->setObjectName(QStringLiteral("tabLayouts"));
     tabLayouts_->hide();
+    SetAccessibleText(tabLayouts_, tr("Layouts"));
     connect(tabLayouts_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0) ChangeLayout(tabLayouts_->tabData(index).toString().toStdString());
     });
     toolbar_->setObjectName(QStringLiteral("tbrStandard"));
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setWindowTitle(tr("Toolbar"));
+    SetAccessibleText(toolbar_, tr("Toolbar"));
     addToolBar(Qt::TopToolBarArea, toolbar_);
     // The scripted runtime's navigation bar and the full-text results bar start hidden.
     frpOBXtoolbar_->setObjectName(QStringLiteral("frpOBXtoolbar"));
@@ -69,6 +73,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tvSpine_->setObjectName(QStringLiteral("tvSpine"));
     tvSpine_->setProperty("tag", QStringLiteral("spine"));
     tvSpine_->setHeaderHidden(true);
+    SetAccessibleText(tvSpine_, tr("Contents"),
+                      tr("The sections of the publication; Enter shows the section chosen"));
     tvSpine_->hide();
     connect(tvSpine_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnTreeItemClicked(item); });

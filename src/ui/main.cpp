@@ -10,6 +10,7 @@
 #include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
 #include "support/color_scheme.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/client_start.h"
 #include "ui/page_scheme_handler.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     // The project path is taken before Qt removes the arguments it knows.
     std::string commandLine = folia::CommandLineFromArgs(argc, argv);
     folia::ui::RegisterEngineSchemes();
+    folia::ui::EnablePageAccessibility();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folia Reader"));

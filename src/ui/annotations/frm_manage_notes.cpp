@@ -21,6 +21,7 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     setObjectName(QStringLiteral("frmManageNotes"));
     setWindowTitle(tr("Manage Notes"));
     list_->setObjectName(QStringLiteral("lstNotes"));
+    list_->setAccessibleName(tr("Notes"));
     list_->setHeaderLabels({tr("Page"), tr("Date"), tr("Note")});
     list_->setRootIsDecorated(false);
     list_->header()->setStretchLastSection(true);
@@ -42,6 +43,7 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     add(QStringLiteral("cmdClose"), tr("&Close"), [this] { close(); });
 
     lost_->setObjectName(QStringLiteral("lstLost"));
+    lost_->setAccessibleName(tr("Notes that lost their place"));
     lost_->setHeaderLabels({tr("Kind"), tr("Old page"), tr("Words")});
     lost_->setRootIsDecorated(false);
     lost_->header()->setStretchLastSection(true);

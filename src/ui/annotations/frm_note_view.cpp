@@ -33,6 +33,7 @@ frmNoteView::frmNoteView(QWidget* parent)
     setObjectName(QStringLiteral("frmNoteView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     text_->setObjectName(QStringLiteral("txtNote"));
+    text_->setAccessibleName(tr("Note"));
     // The text box fills the window's inside whatever its size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "browse/address_parts.h"
 #include "browse/ly_browser_object.h"
 #include "browse/ly_reading_order.h"
+#include "dbpages/ez_result_paging.h"
 #include "search/full_text_search.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
@@ -22,6 +23,7 @@
 #include "support/reader_settings.h"
 #include "support/text.h"
 #include "support/user_folders.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/frm_client.h"
 #include "ui/plain_text.h"
@@ -159,6 +161,8 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     window_.statusBar()->addWidget(position_, 1);
     window_.statusBar()->addPermanentWidget(zoomLabel_);
     window_.statusBar()->setSizeGripEnabled(true);
+    SetAccessibleText(window_.statusBar(), tr("Status"));
+    SetAccessibleText(zoomLabel_, tr("Zoom"));
     connect(&window_, &frmClient::pageCompleted, this, &ReaderDesktop::OnPageCompleted);
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(2000);
@@ -437,30 +441,43 @@ void ReaderDesktop::OnPageCompleted(int index, const QString&) {
 void ReaderDesktop::UpdatePositionLabel() {
     lyBrowserObject* main = window_.DefaultBrowserObject();
     if (!main) return;
-    const ezLeafPtr& leaf = main->ShownLeaf();
-    ezSpine* spine = main->SpineCurrent();
+    AnnounceStatus(position_, PositionText(*main));
+}
+
+QString ReaderDesktop::PositionText(lyBrowserObject& main) const {
+    const ezLeafPtr& leaf = main.ShownLeaf();
+    ezSpine* spine = main.SpineCurrent();
     if (!leaf || !spine) {
-        WebEnginePane* pane = window_.wbStandard(main->AssocBrowserControlIndex());
-        position_->setText(pane ? ShownPageTitle(pane->title(), pane->url()) : QString());
-        if (pane && IsFullTextResultsPage(WebEnginePane::AddressFromUrl(pane->url()))) {
+        WebEnginePane* pane = window_.wbStandard(main.AssocBrowserControlIndex());
+        if (!pane) return {};
+        const std::string address = WebEnginePane::AddressFromUrl(pane->url());
+        if (IsFullTextResultsPage(address)) {
             // The results page is a generated file: its name says nothing to the reader.
             long matches = 0;
             for (const FullTextResult& r : FullTextSearchComponent().FullTextResults)
                 matches += r.MatchCount;
-            position_->setText(matches == 1 ? tr("Search results: 1 match")
-                                            : tr("Search results: %1 matches").arg(matches));
+            return matches == 1 ? tr("Search results: 1 match")
+                                : tr("Search results: %1 matches").arg(matches);
         }
-        return;
+        const ezResultPaging& results = main.Results();
+        if (results.ResultsActive() && !results.DetailFilterActive() &&
+            AddressPath(address) == results.LastShownPage() && results.ResultCount() > 0) {
+            return tr("Records %1-%2 of %3")
+                .arg(results.FirstShown())
+                .arg(results.LastShown())
+                .arg(results.ResultCount());
+        }
+        return ShownPageTitle(pane->title(), pane->url());
     }
     lyReadingOrder& order = ReadingOrderCache();
     if (order.Built() && order.Source() != spine) order.Clear();
     order.Build(*spine);
     const long place = order.Position(leaf->NumericID());
-    position_->setText(place > 0 ? tr("%1 \u2014 %2 of %3")
-                                       .arg(QString::fromStdString(leaf->Name()))
-                                       .arg(place)
-                                       .arg(order.Count())
-                                 : QString::fromStdString(leaf->Name()));
+    return place > 0 ? tr("%1 \u2014 %2 of %3")
+                           .arg(QString::fromStdString(leaf->Name()))
+                           .arg(place)
+                           .arg(order.Count())
+                     : QString::fromStdString(leaf->Name());
 }
 
 // ---------------------------------------------------------------------------------------------

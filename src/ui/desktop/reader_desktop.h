@@ -15,6 +15,10 @@
 
 #include "startup/recent_publications.h"
 
+namespace folia {
+class lyBrowserObject;
+}
+
 namespace folia::ui {
 
 class frmClient;
@@ -82,6 +86,9 @@ class ReaderDesktop : public QObject {
     // Takes up the stored position once the first page of the default pane has loaded.
     void ResumePage();
     void UpdatePositionLabel();
+    // The status line of the default pane: the section and its place in the reading order, the
+    // range of database records shown, or the number of search matches.
+    QString PositionText(lyBrowserObject& main) const;
     void ApplyZoom(WebEnginePane* pane);
     void ApplyDarkPages(WebEnginePane* pane);
     // The position of the default pane now, merged into what is known.

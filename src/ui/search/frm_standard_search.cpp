@@ -33,6 +33,8 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     lstWords_ = new QListWidget(this);
     lstWords_->setObjectName(QStringLiteral("lstWords"));
     lstWords_->setUniformItemSizes(true);
+    txtCriteria_->setAccessibleName(tr("Search for"));
+    lstWords_->setAccessibleName(tr("Words of the publication"));
     cmdSpindex2_ = new QPushButton(tr("&Search"), this);
     cmdSpindex2_->setObjectName(QStringLiteral("cmdSpindex2"));
     cmdSpindex2_->setDefault(true);
