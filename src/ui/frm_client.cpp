@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
-#include <QShortcut>
 
 #include "annotations/usg_usr_sig.h"
 #include "spine/ez_spine.h"
@@ -15,6 +14,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/pane_focus_cycle.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/frm_jump_to.h"
@@ -87,21 +87,35 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tmrShowSearch_.setInterval(200);
     connect(&tmrShowSearch_, &QTimer::timeout, this, &frmClient::OnShowSearchTick);
 
-    // The reader's keys for the built-in moves.
-    const std::pair<QKeySequence, const char*> keys[] = {
-        {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack"},
-        {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward"},
-        {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage"},
-        {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage"},
-        {QKeySequence::Print, "SHOW_IE_Print"},
-        {QKeySequence::Find, "SHOW_IE_Find"},
-        {QKeySequence::Quit, "DO_QUIT"},
+    // The reader's keys for the built-in moves: actions of the window, so that Help > Keyboard
+    // Shortcuts lists them with the rest.
+    const struct {
+        QKeySequence key;
+        const char* code;
+        QString text;
+    } keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack", tr("Back")},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward", tr("Forward")},
+        {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage", tr("Next Page")},
+        {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage", tr("Previous Page")},
+        {QKeySequence::Print, "SHOW_IE_Print", tr("Print")},
+        {QKeySequence::Find, "SHOW_IE_Find", tr("Find in Page")},
+        {QKeySequence::Quit, "DO_QUIT", tr("Quit")},
     };
-    for (const auto& [sequence, code] : keys) {
-        auto* shortcut = new QShortcut(sequence, this);
+    for (const auto& [sequence, code, text] : keys) {
+        auto* shortcut = new QAction(text, this);
+        shortcut->setObjectName(QStringLiteral("key_%1").arg(QLatin1String(code)));
+        shortcut->setShortcut(sequence);
+        shortcut->setShortcutContext(Qt::WindowShortcut);
+        addAction(shortcut);
         std::string action = code;
-        connect(shortcut, &QShortcut::activated, this, [this, action] { DoBuiltInAction(action); });
+        connect(shortcut, &QAction::triggered, this, [this, action] { DoBuiltInAction(action); });
     }
+    focusCycle_ = new PaneFocusCycle(*this, *toolbar_, *tvSpine_, [this] {
+        std::vector<QWidget*> panes;
+        for (const BrowserPane& pane : browsers_) panes.push_back(pane.wb);
+        return panes;
+    });
     desktop_ = new ReaderDesktop(*this, ui_);
 }
 

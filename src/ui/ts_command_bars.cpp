@@ -150,6 +150,8 @@ void tsCommandBars::AddButton(const std::string& key, const std::string& caption
     // A screen reader names the button by its caption, else by its tool tip (buttons that show
     // only their picture), and reads the tool tip as its description.
     const QString shown = QString(Text(caption)).remove(QLatin1Char('&')).trimmed();
+    // Tab walks the buttons once F6 has brought the focus to the toolbar.
+    if (QWidget* widget = toolbar_.widgetForAction(action)) widget->setFocusPolicy(Qt::TabFocus);
     SetAccessibleText(toolbar_.widgetForAction(action), shown.isEmpty() ? action->toolTip() : shown,
                       shown.isEmpty() ? QString() : action->toolTip());
     buttons_.push_back({action, key, imageData, icon});

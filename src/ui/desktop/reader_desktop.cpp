@@ -24,6 +24,7 @@
 #include "support/text.h"
 #include "support/user_folders.h"
 #include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/keyboard_shortcuts.h"
 #include "ui/desktop/publication_chooser.h"
 #include "ui/frm_client.h"
 #include "ui/plain_text.h"
@@ -113,6 +114,7 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
       file_(new QMenu(tr("&File"), &window)),
       recent_(new QMenu(tr("Open &Recent"), &window)),
       view_(new QMenu(tr("&View"), &window)),
+      help_(new QMenu(tr("&Help"), &window)),
       position_(new QLabel(&window)),
       zoomLabel_(new QLabel(&window)) {
     MakePlain(position_);
@@ -120,6 +122,7 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     file_->setObjectName(QStringLiteral("mnuReaderFile"));
     recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
     view_->setObjectName(QStringLiteral("mnuReaderView"));
+    help_->setObjectName(QStringLiteral("mnuReaderHelp"));
     // The actions belong to the window too, so that their keys work while the publication's
     // menu settings hide the menu bar.
     auto add = [this](QMenu* menu, const QString& text, const QString& name,
@@ -156,6 +159,9 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     darkAction_->setCheckable(true);
     darkAction_->setChecked(dark_);
 
+    add(help_, tr("&Keyboard Shortcuts"), QStringLiteral("actKeyboardShortcuts"), {},
+        [this] { ShowKeyboardShortcuts(); });
+
     position_->setObjectName(QStringLiteral("lblPosition"));
     zoomLabel_->setObjectName(QStringLiteral("lblZoom"));
     window_.statusBar()->addWidget(position_, 1);
@@ -174,7 +180,7 @@ void ReaderDesktop::AddMenus() {
     QMenuBar* bar = window_.menuBar();
     QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().first();
     auto caption = [](const QString& text) { return QString(text).remove(QLatin1Char('&')); };
-    for (QMenu* own : {file_, view_}) {
+    for (QMenu* own : {file_, view_, help_}) {
         // A publication menu of the same name takes the reader's entries after its own.
         QMenu* same = nullptr;
         for (QAction* action : bar->actions()) {
@@ -186,6 +192,9 @@ void ReaderDesktop::AddMenus() {
         }
         if (same) {
             MergeInto(*same, *own);
+        } else if (own == help_) {
+            // Help stays the last menu.
+            bar->addMenu(own);
         } else {
             bar->insertMenu(first, own);
         }
@@ -230,6 +239,11 @@ void ReaderDesktop::MergeInto(QMenu& publication, QMenu& own) {
         publication.addSeparator();
         publication.addAction(exit);
     }
+}
+
+void ReaderDesktop::ShowKeyboardShortcuts() {
+    KeyboardShortcutsDialog dialog(window_);
+    dialog.exec();
 }
 
 void ReaderDesktop::FillRecentMenu() {

@@ -73,6 +73,9 @@ class ReaderDesktop : public QObject {
     QMenu* FileMenu() const { return file_; }
     QMenu* RecentMenu() const { return recent_; }
     QMenu* ViewMenu() const { return view_; }
+    QMenu* HelpMenu() const { return help_; }
+    // Help > Keyboard Shortcuts.
+    void ShowKeyboardShortcuts();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +104,7 @@ class ReaderDesktop : public QObject {
     QMenu* file_;
     QMenu* recent_;
     QMenu* view_;
+    QMenu* help_;
     QAction* resumeAction_;
     QAction* darkAction_;
     QLabel* position_;

@@ -1,0 +1,138 @@
+// The window without a mouse: F6 and Shift+F6 move between the toolbar, the contents tree and
+// the page panes; Help > Keyboard Shortcuts lists the keys of the window's actions.
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include "gui_support.h"
+#include "support/debug_log.h"
+#include "ui/accessibility/keyboard_shortcuts.h"
+#include "ui/accessibility/pane_focus_cycle.h"
+#include "ui/client_start.h"
+#include "ui/desktop/reader_desktop.h"
+#include "ui/page_scheme_handler.h"
+
+using folia::gui::WaitForPage;
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+  private:
+    folia::ui::frmClient* window() { return start_->MainWindow(); }
+    std::unique_ptr<folia::ui::ClientStart> start_;
+    std::unique_ptr<folia::gui::MessageCatcher> messages_;
+
+    // The region that holds the focus: 0 the toolbar, 1 the tree, 2 + n page pane n; -1 none.
+    int FocusRegion() {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return -1;
+        if (window()->Toolbar()->isAncestorOf(focus)) return 0;
+        if (focus == window()->tvSpine()) return 1;
+        for (int i = 0; i < window()->BrowserPaneCount(); ++i) {
+            QWidget* pane = window()->wbStandard(i);
+            if (focus == pane || pane->isAncestorOf(focus)) return 2 + i;
+        }
+        return -1;
+    }
+    void Press(const QKeySequence& key) {
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window(),
+                           key);
+        QApplication::processEvents();
+    }
+
+  private slots:
+    void initTestCase() {
+        messages_ = std::make_unique<folia::gui::MessageCatcher>();
+        const QString root = folia::gui::CopyDemo();
+        start_ = std::make_unique<folia::ui::ClientStart>();
+        folia::InitDebugLog(start_->Folders().state);
+        QVERIFY(start_->OpenProject((root + "/demo.ezp").toStdString()));
+        QVERIFY(WaitForPage(window()->wbStandard(0), "/welcome.htm"));
+        QVERIFY(WaitForPage(window()->wbStandard(1), "/db_search.htm"));
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    void f6CyclesThroughTheRegions() {
+        // The demo's first layout shows the toolbar, the tree and two page panes.
+        QCOMPARE(static_cast<int>(window()->FocusCycle()->Regions().size()), 4);
+        QTRY_COMPARE(FocusRegion(), 2);
+        const int forward[] = {3, 0, 1, 2, 3};
+        for (int expected : forward) {
+            Press(QKeySequence(Qt::Key_F6));
+            QTRY_COMPARE(FocusRegion(), expected);
+        }
+        const int backward[] = {2, 1, 0, 3};
+        for (int expected : backward) {
+            Press(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+            QTRY_COMPARE(FocusRegion(), expected);
+        }
+        // From the toolbar, Tab walks on along its buttons.
+        Press(QKeySequence(Qt::Key_F6));
+        QTRY_COMPARE(FocusRegion(), 0);
+        QWidget* first = QApplication::focusWidget();
+        Press(QKeySequence(Qt::Key_Tab));
+        QTRY_VERIFY(QApplication::focusWidget() != first);
+        QCOMPARE(FocusRegion(), 0);
+    }
+
+    void shortcutsListTheWindowsKeys() {
+        const std::vector<folia::ui::ShortcutRow> rows = folia::ui::WindowShortcuts(*window());
+        auto keysOf = [&rows](const QString& command) {
+            for (const auto& row : rows)
+                if (row.command == command) return row.keys;
+            return QString();
+        };
+        const QString nativeF6 = QKeySequence(Qt::Key_F6).toString(QKeySequence::NativeText);
+        QCOMPARE(keysOf(QStringLiteral("Next Pane")), nativeF6);
+        QCOMPARE(keysOf(QStringLiteral("Next Page")),
+                 QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
+        QVERIFY(
+            keysOf(QStringLiteral("Zoom In"))
+                .contains(QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText)));
+        QVERIFY(!keysOf(QStringLiteral("Open...")).isEmpty());
+        // Every action with a key is listed, once.
+        int withKeys = 0;
+        QSet<QAction*> counted;
+        for (QAction* action : window()->findChildren<QAction*>())
+            if (!action->shortcuts().isEmpty() && !counted.contains(action)) {
+                counted.insert(action);
+                ++withKeys;
+            }
+        QCOMPARE(static_cast<int>(rows.size()), withKeys);
+
+        // The Help menu opens the dialog with the same rows.
+        QAction* entry = window()->findChild<QAction*>(QStringLiteral("actKeyboardShortcuts"));
+        QVERIFY(entry);
+        bool inMenuBar = false;
+        for (QAction* top : window()->menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(entry)) inMenuBar = true;
+        QVERIFY(inMenuBar);
+        QTimer::singleShot(200, [this, &rows] {
+            auto* dialog = window()->findChild<folia::ui::KeyboardShortcutsDialog*>();
+            QVERIFY(dialog);
+            auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tblShortcuts"));
+            QVERIFY(table);
+            QCOMPARE(table->rowCount(), static_cast<int>(rows.size()));
+            dialog->reject();
+        });
+        entry->trigger();
+    }
+
+    void cleanupTestCase() {
+        window()->close();
+        start_.reset();
+    }
+};
+
+int main(int argc, char** argv) {
+    folia::ui::RegisterEngineSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    KeyboardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "keyboard_test.moc"
