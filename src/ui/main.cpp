@@ -12,6 +12,7 @@
 #include "support/color_scheme.h"
 #include "ui/accessibility/accessible_names.h"
 #include "ui/client_start.h"
+#include "ui/language/reader_language.h"
 #include "ui/page_scheme_handler.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
             "               (otherwise [Course] Language in folia.ini, else the course's folder\n"
             "               name: lrn English, frq French, any other Spanish)\n"
             "  --color-scheme=auto|light|dark  the colours of the window's own controls\n"
-            "               (otherwise [Reader] ColorScheme in folia.ini, else the desktop's)\n\n"
+            "               (otherwise [Reader] ColorScheme in folia.ini, else the desktop's)\n"
+            "  --language=LANG  the language of the window: en, fr, es or de (otherwise\n"
+            "               [Reader] Language in folia.ini, else the desktop's locale)\n\n"
             "FOLIA_HOME=DIR keeps the reader's own files (go-file, user signature, temporary\n"
             "files, debug log) under DIR.\n");
         return 0;
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             folia::SetColorSchemeOption(argv[i] + 15);
+        } else if (std::strncmp(argv[i], "--language=", 11) == 0) {
+            folia::ui::SetLanguageOption(QString::fromLocal8Bit(argv[i] + 11));
         } else {
             argv[kept++] = argv[i];
         }
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Folia Reader"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(FOLIA_APP_ID));
+    folia::ui::InstallReaderLanguage();
     folia::ui::ClientStart start;
     return start.Run(commandLine);
 }

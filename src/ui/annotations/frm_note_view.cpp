@@ -49,11 +49,10 @@ void frmNoteView::zelLaunchNote(int32_t noteID, long left, long top) {
     if (entry) {
         text_->setPlainText(ShownText(entry->Text));
         QDate date(entry->EntryDate.Year, entry->EntryDate.Month, entry->EntryDate.Day);
-        setWindowTitle(QStringLiteral("Note Made On ") +
-                       QLocale().toString(date, QLocale::ShortFormat));
+        setWindowTitle(tr("Note Made On %1").arg(QLocale().toString(date, QLocale::ShortFormat)));
     } else {
         text_->clear();
-        setWindowTitle(QStringLiteral("New Note"));
+        setWindowTitle(tr("New Note"));
     }
     QTextCursor caret = text_->textCursor();
     caret.movePosition(QTextCursor::End);

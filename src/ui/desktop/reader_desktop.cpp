@@ -123,6 +123,11 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
     view_->setObjectName(QStringLiteral("mnuReaderView"));
     help_->setObjectName(QStringLiteral("mnuReaderHelp"));
+    // A publication menu of the same name takes the reader's entries: its English name or the
+    // name in the reader's language.
+    file_->setProperty("sourceTitle", QStringLiteral("File"));
+    view_->setProperty("sourceTitle", QStringLiteral("View"));
+    help_->setProperty("sourceTitle", QStringLiteral("Help"));
     // The actions belong to the window too, so that their keys work while the publication's
     // menu settings hide the menu bar.
     auto add = [this](QMenu* menu, const QString& text, const QString& name,
@@ -184,8 +189,10 @@ void ReaderDesktop::AddMenus() {
         // A publication menu of the same name takes the reader's entries after its own.
         QMenu* same = nullptr;
         for (QAction* action : bar->actions()) {
+            const QString title = action->menu() ? caption(action->menu()->title()) : QString();
             if (action->menu() && action->menu() != own &&
-                caption(action->menu()->title()) == caption(own->title())) {
+                (title == caption(own->title()) ||
+                 title == own->property("sourceTitle").toString())) {
                 same = action->menu();
                 break;
             }
@@ -202,7 +209,8 @@ void ReaderDesktop::AddMenus() {
     // The bar starts with File, whoever made it.
     QList<QAction*> menus = bar->actions();
     for (QAction* action : menus) {
-        if (action->menu() && caption(action->menu()->title()) == caption(file_->title())) {
+        if (action->menu() && (caption(action->menu()->title()) == caption(file_->title()) ||
+                               caption(action->menu()->title()) == QLatin1String("File"))) {
             if (action != menus.first()) {
                 bar->removeAction(action);
                 bar->insertAction(menus.first(), action);
@@ -279,8 +287,10 @@ bool ReaderDesktop::OpenPublication(const std::string& projectFile) {
         } catch (const Error& e) {
             DebugLog(e.what());
         }
-        ui_.ShowMessage("The project file " + projectFile + " does not exist.", kApplicationTitle,
-                        MessageButtons::Ok, MessageIcon::Exclamation);
+        ui_.ShowMessage(tr("The project file %1 does not exist.")
+                            .arg(QString::fromStdString(projectFile))
+                            .toStdString(),
+                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }
     if (!project_.empty() && ProjectIdentity(projectFile) == ProjectIdentity(project_)) {
@@ -294,7 +304,9 @@ bool ReaderDesktop::OpenPublication(const std::string& projectFile) {
                              : QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                                        {QString::fromStdString(projectFile)});
     if (!started) {
-        ui_.ShowMessage("The reader could not be started for " + projectFile + ".",
+        ui_.ShowMessage(tr("The reader could not be started for %1.")
+                            .arg(QString::fromStdString(projectFile))
+                            .toStdString(),
                         kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }

@@ -148,7 +148,7 @@ void frmStandardSearch::zelShow() {
     if (!ready_) {
         ready_ = true;
         if (!search_.IndexLoaded) {
-            ui_.ShowProgress("Loading Spine Index...");
+            ui_.ShowProgress(tr("Loading Spine Index...").toStdString());
             while (!search_.IndexLoaded) {
                 QEventLoop wait;
                 QTimer::singleShot(1000, &wait, &QEventLoop::quit);
@@ -157,7 +157,7 @@ void frmStandardSearch::zelShow() {
             }
             ui_.HideProgress();
         }
-        ui_.ShowProgress("Setting Up Search Criteria...");
+        ui_.ShowProgress(tr("Setting Up Search Criteria...").toStdString());
         FillWordList();
         ui_.HideProgress();
     } else {
