@@ -83,6 +83,13 @@
     </message>
 </context>
 <context>
+    <name>folia::ui::HighContrastPages</name>
+    <message>
+        <source>&amp;High Contrast Pages</source>
+        <translation>Páginas de &amp;alto contraste</translation>
+    </message>
+</context>
+<context>
     <name>folia::ui::KeyboardShortcutsDialog</name>
     <message>
         <source>Keyboard Shortcuts</source>

@@ -14,6 +14,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/high_contrast_pages.h"
 #include "ui/accessibility/pane_focus_cycle.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/reader_desktop.h"
@@ -117,6 +118,7 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
         return panes;
     });
     desktop_ = new ReaderDesktop(*this, ui_);
+    highContrast_ = new HighContrastPages(*this, *desktop_->ViewMenu());
 }
 
 frmClient::~frmClient() {

@@ -36,6 +36,7 @@ inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
 }
 
 class frmJumpTo;
+class HighContrastPages;
 class PaneFocusCycle;
 class frmScrollSet;
 class frmStandardSearch;
@@ -104,6 +105,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     ReaderDesktop* Desktop() const { return desktop_; }
     // F6 and Shift+F6 between the toolbar, the tree and the page panes.
     PaneFocusCycle* FocusCycle() const { return focusCycle_; }
+    // View > High Contrast Pages.
+    HighContrastPages* HighContrast() const { return highContrast_; }
 
     // The tree selects the node of the leaf shown, or nothing when the page shown is no leaf's.
     void SynchroniseTree(const ezLeafPtr& leaf);
@@ -231,6 +234,7 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     WindowAnnotations* annotations_ = nullptr;
     ReaderDesktop* desktop_ = nullptr;
     PaneFocusCycle* focusCycle_ = nullptr;
+    HighContrastPages* highContrast_ = nullptr;
     // The reader's own frames or layouts stand in for a missing file.
     bool builtInFrames_ = false;
 };

@@ -1,5 +1,6 @@
-// The window without a mouse: F6 and Shift+F6 move between the toolbar, the contents tree and
-// the page panes; Help > Keyboard Shortcuts lists the keys of the window's actions.
+// The window for readers who use the keyboard alone or need strong contrast: F6 and Shift+F6
+// move between the toolbar, the contents tree and the page panes; Help > Keyboard Shortcuts
+// lists the keys of the window's actions; High Contrast Pages recolours pages, layout kept.
 
 #include <QApplication>
 #include <QMenuBar>
@@ -9,15 +10,18 @@
 
 #include "gui_support.h"
 #include "support/debug_log.h"
+#include "support/reader_settings.h"
+#include "ui/accessibility/high_contrast_pages.h"
 #include "ui/accessibility/keyboard_shortcuts.h"
 #include "ui/accessibility/pane_focus_cycle.h"
 #include "ui/client_start.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
 
+using folia::gui::Evaluate;
 using folia::gui::WaitForPage;
 
-class KeyboardTest : public QObject {
+class AccessibilityTest : public QObject {
     Q_OBJECT
 
   private:
@@ -48,6 +52,8 @@ class KeyboardTest : public QObject {
         messages_ = std::make_unique<folia::gui::MessageCatcher>();
         const QString root = folia::gui::CopyDemo();
         start_ = std::make_unique<folia::ui::ClientStart>();
+        // A run before this one may have left the pages in high contrast.
+        folia::ReaderSettings::Instance().Set("Reader", "HighContrastPages", "false");
         folia::InitDebugLog(start_->Folders().state);
         QVERIFY(start_->OpenProject((root + "/demo.ezp").toStdString()));
         QVERIFY(WaitForPage(window()->wbStandard(0), "/welcome.htm"));
@@ -121,6 +127,40 @@ class KeyboardTest : public QObject {
         entry->trigger();
     }
 
+    void highContrastPagesKeepTheLayout() {
+        folia::ui::WebEnginePane* pane = window()->wbStandard(0);
+        // The place and size of every element of the page, and the colours of text and ground.
+        const QString layout = QStringLiteral(
+            "Array.from(document.body.querySelectorAll('*')).map(function(e){"
+            "var r=e.getBoundingClientRect();return "
+            "[r.x,r.y,r.width,r.height].join(',')}).join(';')");
+        const QString colours = QStringLiteral(
+            "(function(){var p=getComputedStyle(document.querySelector('p'));"
+            "var a=getComputedStyle(document.querySelector('a'));"
+            "return [p.color,p.backgroundColor,a.color].join('|')})()");
+        const QString before = Evaluate(pane, layout);
+        QVERIFY(!before.isEmpty());
+        QAction* entry = window()->findChild<QAction*>(QStringLiteral("actHighContrastPages"));
+        QVERIFY(entry && entry->isCheckable());
+        QVERIFY(window()->Desktop()->ViewMenu()->actions().contains(entry));
+        entry->trigger();
+        QVERIFY(window()->HighContrast()->On());
+        QTRY_COMPARE(Evaluate(pane, colours),
+                     QStringLiteral("rgb(255, 255, 255)|rgb(0, 0, 0)|rgb(255, 255, 0)"));
+        QCOMPARE(Evaluate(pane, layout), before);
+        QCOMPARE(folia::ReaderSettings::Instance().Get("Reader", "HighContrastPages", ""),
+                 std::string("true"));
+        // The next page is drawn the same way, and off gives the publisher's colours back.
+        window()->findChild<QAction*>(QStringLiteral("key_GO_SPINE_NextPage"))->trigger();
+        QVERIFY(WaitForPage(pane, "/using.htm"));
+        QTRY_COMPARE(Evaluate(pane, colours).section('|', 0, 0),
+                     QStringLiteral("rgb(255, 255, 255)"));
+        entry->trigger();
+        QVERIFY(!window()->HighContrast()->On());
+        QTRY_VERIFY(Evaluate(pane, colours).section('|', 0, 0) !=
+                    QStringLiteral("rgb(255, 255, 255)"));
+    }
+
     void cleanupTestCase() {
         window()->close();
         start_.reset();
@@ -131,8 +171,8 @@ int main(int argc, char** argv) {
     folia::ui::RegisterEngineSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    KeyboardTest test;
+    AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "keyboard_test.moc"
+#include "accessibility_test.moc"
