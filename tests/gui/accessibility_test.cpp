@@ -3,7 +3,9 @@
 // lists the keys of the window's actions; High Contrast Pages recolours pages, layout kept.
 
 #include <QApplication>
+#include <QFrame>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -75,6 +77,15 @@ class AccessibilityTest : public QObject {
             Press(QKeySequence(Qt::SHIFT | Qt::Key_F6));
             QTRY_COMPARE(FocusRegion(), expected);
         }
+        // The ring shows the region that holds the focus, until the mouse is used.
+        QFrame* ring = window()->FocusCycle()->FocusRing();
+        QVERIFY(ring->isVisible());
+        QWidget* pane = window()->wbStandard(1);
+        QVERIFY2(
+            ring->geometry().contains(QRect(pane->mapTo(window(), QPoint(0, 0)), pane->size())),
+            "the ring surrounds the second page pane");
+        QTest::mouseClick(window()->statusBar(), Qt::LeftButton);
+        QVERIFY(!ring->isVisible());
         // From the toolbar, Tab walks on along its buttons.
         Press(QKeySequence(Qt::Key_F6));
         QTRY_COMPARE(FocusRegion(), 0);
@@ -82,6 +93,12 @@ class AccessibilityTest : public QObject {
         Press(QKeySequence(Qt::Key_Tab));
         QTRY_VERIFY(QApplication::focusWidget() != first);
         QCOMPARE(FocusRegion(), 0);
+        QTRY_COMPARE(ring->geometry().center(),
+                     QApplication::focusWidget()
+                         ->geometry()
+                         .translated(QApplication::focusWidget()->mapTo(window(), QPoint(0, 0)) -
+                                     QApplication::focusWidget()->pos())
+                         .center());
     }
 
     void shortcutsListTheWindowsKeys() {
