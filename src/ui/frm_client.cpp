@@ -122,6 +122,9 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
 }
 
 frmClient::~frmClient() {
+    // The focus moves while the controls go: the cycle, which reads them, goes first.
+    delete focusCycle_;
+    focusCycle_ = nullptr;
     // The panes outlive nothing of the core: cut them off before the browser objects go.
     for (auto& pane : browsers_) pane.wb->SetHandlers({}, {}, {});
 }

@@ -3,7 +3,8 @@
 Started inside a D-Bus session on an X display (see run_atspi.sh). Turns the bus's screen reader
 flag on, as a screen reader does when it starts, opens the demo publication and checks what a
 screen reader can find: the toolbar buttons by name, the shown page's heading and paragraphs,
-the labelled fields of the database search form, and the status line's change after Next.
+the labelled fields of the database search form, the status line's change after Next and the
+record range announced after the form is submitted from the keyboard.
 Exit 0 on success, 1 on a failure (each named), 77 when the accessibility bus is not there.
 """
 
@@ -218,30 +219,59 @@ def run_checks():
         return
     before = [name(n) for n in find(status[0], lambda n: role(n) == "label")]
     check(any("1 of" in b for b in before), "the status line names the place (%s)" % before)
-    heard = []
-
-    def on_name(event):
-        if role(event.source) == "label" and " of " in name(event.source):
-            heard.append(name(event.source))
-
-    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
     nexts = [b for b in walk_children(bars[0]) if name(b) == "Next"
              and b.getState().contains(pyatspi.STATE_SENSITIVE)]
     if check(bool(nexts), "an enabled Next button"):
-        nexts[0].queryAction().doAction(0)
-        loop = GLib.MainLoop()
-        end = time.time() + 30
-
-        def tick():
-            if any("2 of" in h for h in heard) or time.time() > end:
-                loop.quit()
-                return False
-            return True
-
-        GLib.timeout_add(100, tick)
-        loop.run()
+        heard = hear_status(lambda: nexts[0].queryAction().doAction(0), "2 of")
         check(any("2 of" in h for h in heard), "the status change after Next is heard (%s)" % heard)
+
+    # The database form submitted as a screen reader user does it: F6 to the search pane (the
+    # reading pane has the focus), the focus on the form's Search button, Enter. The records
+    # shown are announced.
+    submit = [n for n in find(form, lambda n: role(n) == "push button" and name(n) == "Search")] \
+        if form else []
+    if check(len(submit) == 1, "the search form's Search button"):
+        def press():
+            key(0xffc3)  # F6
+            submit[0].queryAction().doAction(0)  # the engine's one action: SetFocus
+            time.sleep(0.5)
+            check(submit[0].getState().contains(pyatspi.STATE_FOCUSED), "the Search button has the focus")
+            key(0xff0d)  # Return
+
+        heard = hear_status(press, "Records 1-5 of ")
+        check(any(h.startswith("Records 1-5 of ") for h in heard),
+              "the database result range is heard (%s)" % heard)
+
+
+def key(keysym):
+    """Types a key through the accessibility bus, as a screen reader does."""
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    time.sleep(0.5)
+
+
+def hear_status(act, wanted, seconds=30):
+    """Does act() and gathers the status line's announcements until one holds wanted."""
+    heard = []
+
+    def on_name(event):
+        if role(event.source) == "label" and role(event.source.parent) == "status bar":
+            heard.append(name(event.source))
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    act()
+    loop = GLib.MainLoop()
+    end = time.time() + seconds
+
+    def tick():
+        if any(wanted in h for h in heard) or time.time() > end:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(100, tick)
+    loop.run()
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    return heard
 
 
 if __name__ == "__main__":

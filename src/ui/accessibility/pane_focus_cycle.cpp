@@ -46,8 +46,12 @@ int PaneFocusCycle::FocusedRegion(const std::vector<QWidget*>& regions) const {
 }
 
 void PaneFocusCycle::PlaceRing() {
+    if (!keyboard_) {
+        ring_->hide();
+        return;
+    }
     const std::vector<QWidget*> regions = Regions();
-    const int at = keyboard_ ? FocusedRegion(regions) : -1;
+    const int at = FocusedRegion(regions);
     if (at < 0) {
         ring_->hide();
         return;

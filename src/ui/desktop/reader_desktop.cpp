@@ -456,7 +456,14 @@ void ReaderDesktop::OnPageCompleted(int index, const QString&) {
     if (!started_) return;
     ApplyZoom(window_.wbStandard(index));
     lyBrowserObject* main = window_.DefaultBrowserObject();
-    if (!main || main->AssocBrowserControlIndex() != index) return;
+    if (main && main->AssocBrowserControlIndex() != index) {
+        // Database results shown in another pane are announced too.
+        lyBrowserObject* other = window_.BrowserByAssocIndex(index);
+        const QString records = other ? RecordsText(*other) : QString();
+        if (!records.isEmpty()) AnnounceStatus(position_, records);
+        return;
+    }
+    if (!main) return;
     // The page asked for is on its way; its completion shows its place.
     if (pending_) ResumePage();
     NotePosition();
@@ -468,6 +475,19 @@ void ReaderDesktop::UpdatePositionLabel() {
     lyBrowserObject* main = window_.DefaultBrowserObject();
     if (!main) return;
     AnnounceStatus(position_, PositionText(*main));
+}
+
+QString ReaderDesktop::RecordsText(lyBrowserObject& browser) const {
+    WebEnginePane* pane = window_.wbStandard(browser.AssocBrowserControlIndex());
+    const ezResultPaging& results = browser.Results();
+    if (!pane || !results.ResultsActive() || results.DetailFilterActive() ||
+        results.ResultCount() <= 0 ||
+        AddressPath(WebEnginePane::AddressFromUrl(pane->url())) != results.LastShownPage())
+        return {};
+    return tr("Records %1-%2 of %3")
+        .arg(results.FirstShown())
+        .arg(results.LastShown())
+        .arg(results.ResultCount());
 }
 
 QString ReaderDesktop::PositionText(lyBrowserObject& main) const {
@@ -485,14 +505,8 @@ QString ReaderDesktop::PositionText(lyBrowserObject& main) const {
             return matches == 1 ? tr("Search results: 1 match")
                                 : tr("Search results: %1 matches").arg(matches);
         }
-        const ezResultPaging& results = main.Results();
-        if (results.ResultsActive() && !results.DetailFilterActive() &&
-            AddressPath(address) == results.LastShownPage() && results.ResultCount() > 0) {
-            return tr("Records %1-%2 of %3")
-                .arg(results.FirstShown())
-                .arg(results.LastShown())
-                .arg(results.ResultCount());
-        }
+        const QString records = RecordsText(main);
+        if (!records.isEmpty()) return records;
         return ShownPageTitle(pane->title(), pane->url());
     }
     lyReadingOrder& order = ReadingOrderCache();

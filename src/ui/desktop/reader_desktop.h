@@ -92,6 +92,8 @@ class ReaderDesktop : public QObject {
     // The status line of the default pane: the section and its place in the reading order, the
     // range of database records shown, or the number of search matches.
     QString PositionText(lyBrowserObject& main) const;
+    // "Records 6-10 of 37" while the browser's pane shows its database results page, else "".
+    QString RecordsText(lyBrowserObject& browser) const;
     void ApplyZoom(WebEnginePane* pane);
     void ApplyDarkPages(WebEnginePane* pane);
     // The position of the default pane now, merged into what is known.
