@@ -185,6 +185,37 @@
     </message>
 </context>
 <context>
+    <name>folia::ui::ReadAloud</name>
+    <message>
+        <source>Read &amp;Aloud</source>
+        <translation>Lecture à &amp;voix haute</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>&amp;Lire</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Reading</source>
+        <translation>&amp;Arrêter la lecture</translation>
+    </message>
+    <message>
+        <source>S&amp;low</source>
+        <translation>&amp;Lente</translation>
+    </message>
+    <message>
+        <source>&amp;Normal Speed</source>
+        <translation>Vitesse &amp;normale</translation>
+    </message>
+    <message>
+        <source>&amp;Fast</source>
+        <translation>&amp;Rapide</translation>
+    </message>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>V&amp;oix</translation>
+    </message>
+</context>
+<context>
     <name>folia::ui::ReaderDesktop</name>
     <message>
         <source>&amp;File</source>

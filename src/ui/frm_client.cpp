@@ -16,6 +16,7 @@
 #include "ui/accessibility/accessible_names.h"
 #include "ui/accessibility/high_contrast_pages.h"
 #include "ui/accessibility/pane_focus_cycle.h"
+#include "ui/accessibility/read_aloud.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/frm_jump_to.h"
@@ -119,6 +120,7 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     });
     desktop_ = new ReaderDesktop(*this, ui_);
     highContrast_ = new HighContrastPages(*this, *desktop_->ViewMenu());
+    readAloud_ = new ReadAloud(*this, *desktop_->ViewMenu());
 }
 
 frmClient::~frmClient() {

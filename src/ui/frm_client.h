@@ -37,6 +37,7 @@ inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
 
 class frmJumpTo;
 class HighContrastPages;
+class ReadAloud;
 class PaneFocusCycle;
 class frmScrollSet;
 class frmStandardSearch;
@@ -107,6 +108,8 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     PaneFocusCycle* FocusCycle() const { return focusCycle_; }
     // View > High Contrast Pages.
     HighContrastPages* HighContrast() const { return highContrast_; }
+    // View > Read Aloud (its entries only when a speech engine exists).
+    ReadAloud* Speech() const { return readAloud_; }
 
     // The tree selects the node of the leaf shown, or nothing when the page shown is no leaf's.
     void SynchroniseTree(const ezLeafPtr& leaf);
@@ -235,6 +238,7 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     ReaderDesktop* desktop_ = nullptr;
     PaneFocusCycle* focusCycle_ = nullptr;
     HighContrastPages* highContrast_ = nullptr;
+    ReadAloud* readAloud_ = nullptr;
     // The reader's own frames or layouts stand in for a missing file.
     bool builtInFrames_ = false;
 };

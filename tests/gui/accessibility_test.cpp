@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextToSpeech>
 #include <QToolBar>
 
 #include "gui_support.h"
@@ -16,6 +17,7 @@
 #include "ui/accessibility/high_contrast_pages.h"
 #include "ui/accessibility/keyboard_shortcuts.h"
 #include "ui/accessibility/pane_focus_cycle.h"
+#include "ui/accessibility/read_aloud.h"
 #include "ui/client_start.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
@@ -176,6 +178,39 @@ class AccessibilityTest : public QObject {
         QVERIFY(!window()->HighContrast()->On());
         QTRY_VERIFY(Evaluate(pane, colours).section('|', 0, 0) !=
                     QStringLiteral("rgb(255, 255, 255)"));
+    }
+
+    void readAloudReadsThePageOrTheSelection() {
+        folia::ui::ReadAloud* speech = window()->Speech();
+        QAction* read = window()->findChild<QAction*>(QStringLiteral("actReadAloud"));
+        if (QTextToSpeech::availableEngines().isEmpty()) {
+            // No engine: no entries at all.
+            QVERIFY(!speech->Available());
+            QVERIFY(!read);
+            return;
+        }
+        QVERIFY(speech->Available() && read);
+        QCOMPARE(read->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+        folia::ui::WebEnginePane* pane = window()->wbStandard(0);
+        // Nothing selected: the page from its top, as it is shown.
+        Evaluate(pane, QStringLiteral("getSelection().removeAllRanges()"));
+        const QString page = Evaluate(pane, QStringLiteral("document.body.innerText")).simplified();
+        QVERIFY(!page.isEmpty());
+        read->trigger();
+        QTRY_COMPARE(speech->LastText(), page);
+        window()->findChild<QAction*>(QStringLiteral("actStopReading"))->trigger();
+        QVERIFY(!speech->Reading());
+        // A selection: that alone.
+        const QString paragraph =
+            Evaluate(pane,
+                     QStringLiteral("(function(){var p=document.querySelector('p');"
+                                    "getSelection().selectAllChildren(p);return p.innerText})()"))
+                .simplified();
+        QVERIFY(!paragraph.isEmpty() && paragraph != page);
+        read->trigger();
+        QTRY_COMPARE(speech->LastText(), paragraph);
+        speech->Stop();
+        QVERIFY(!speech->Reading());
     }
 
     void cleanupTestCase() {
