@@ -17,8 +17,7 @@ namespace {
 
 constexpr const char* kScriptName = "folia-high-contrast-pages";
 
-// Colours only, with !important so that the page's own rules and inline styles give way; the
-// Dark Pages filter is cancelled, since the colours are already the reader's.
+// The id of the style element the pages get.
 const char* const kStyleId = "folia-high-contrast";
 
 QString OnScript() {
@@ -37,6 +36,8 @@ QString OffScript() {
 
 }  // namespace
 
+// Colours only, with !important so that the page's own rules and inline styles give way; the
+// Dark Pages filter is cancelled, since the colours are already the reader's.
 const char* const kHighContrastStyle =
     "@media screen{"
     "html{filter:none!important}"
