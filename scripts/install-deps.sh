@@ -18,6 +18,8 @@ packages=(
   libboost-dev zlib1g-dev wrk
   libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc
   xvfb xauth fonts-dejavu-core
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-qpa-plugins qt6-l10n-tools qt6-translations-l10n
+  qt6-speech-dev qt6-speech-flite-plugin
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
   clang libclang-rt-14-dev
 )

@@ -2,6 +2,7 @@
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QProcess>
 #include <cstdio>
 
@@ -97,9 +98,16 @@ bool ClientStart::OpenFromPath(const StartupDecision& decision) {
             CurrentStartupFlags().OpenedFromCommandLine = true;
             return OpenProject(choices[0]);
         }
-        message = choices.empty()
-                      ? "The folder " + path + " holds no publication project file (.ezp)."
-                      : "The folder " + path + " holds several publications. Choose one:";
+        message = choices.empty() ? QCoreApplication::translate(
+                                        "folia::ui::ClientStart",
+                                        "The folder %1 holds no publication project file (.ezp).")
+                                        .arg(QString::fromStdString(path))
+                                        .toStdString()
+                                  : QCoreApplication::translate(
+                                        "folia::ui::ClientStart",
+                                        "The folder %1 holds several publications. Choose one:")
+                                        .arg(QString::fromStdString(path))
+                                        .toStdString();
     }
     // A path that is not there is said on the terminal too, and the start window offers the
     // publications the reader can open instead.

@@ -20,6 +20,7 @@ FindBar::FindBar(QWebEngineView* view)
     text_->setObjectName(QStringLiteral("findText"));
     text_->setPlaceholderText(tr("Find in page"));
     text_->setClearButtonEnabled(true);
+    text_->setAccessibleName(tr("Find in page"));
     text_->installEventFilter(this);
     count_->setObjectName(QStringLiteral("findCount"));
     MakePlain(count_);
@@ -29,6 +30,7 @@ FindBar::FindBar(QWebEngineView* view)
         b->setObjectName(name);
         b->setArrowType(arrow);
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         b->setAutoRaise(true);
         return b;
     };
@@ -39,6 +41,7 @@ FindBar::FindBar(QWebEngineView* view)
     close->setObjectName(QStringLiteral("findClose"));
     close->setText(QStringLiteral("\u2715"));
     close->setToolTip(tr("Close (Esc)"));
+    close->setAccessibleName(tr("Close the find bar"));
     close->setAutoRaise(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

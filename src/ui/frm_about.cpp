@@ -22,7 +22,7 @@ QString frmAbout::VersionLine() {
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent), lblWeb_(new QLabel(this)), lblMail_(new QLabel(this)) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(kApplicationTitle));
+    setWindowTitle(tr("About %1").arg(QString::fromLatin1(kApplicationTitle)));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -36,8 +36,7 @@ frmAbout::frmAbout(QWidget* parent)
     auto* version = new QLabel(VersionLine(), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     layout->addWidget(version);
-    layout->addWidget(
-        new QLabel(QStringLiteral("A reader for offline electronic publications."), this));
+    layout->addWidget(new QLabel(tr("A reader for offline electronic publications."), this));
 
     // The labels show their text; a click opens it with the system's handler.
     lblWeb_->setObjectName(QStringLiteral("lblWeb"));
@@ -53,7 +52,7 @@ frmAbout::frmAbout(QWidget* parent)
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + kMailAddress)); });
     layout->addWidget(lblMail_);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);

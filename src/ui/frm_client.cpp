@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
-#include <QShortcut>
 
 #include "annotations/usg_usr_sig.h"
 #include "spine/ez_spine.h"
@@ -14,6 +13,10 @@
 #include "support/debug_log.h"
 #include "support/error.h"
 #include "support/files.h"
+#include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/high_contrast_pages.h"
+#include "ui/accessibility/pane_focus_cycle.h"
+#include "ui/accessibility/read_aloud.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/reader_desktop.h"
 #include "ui/frm_jump_to.h"
@@ -53,12 +56,15 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     frpTop_->setObjectName(QStringLiteral("frpTop"));
     tabLayouts_->setObjectName(QStringLiteral("tabLayouts"));
     tabLayouts_->hide();
+    SetAccessibleText(tabLayouts_, tr("Layouts"));
     connect(tabLayouts_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0) ChangeLayout(tabLayouts_->tabData(index).toString().toStdString());
     });
     toolbar_->setObjectName(QStringLiteral("tbrStandard"));
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setWindowTitle(tr("Toolbar"));
+    SetAccessibleText(toolbar_, tr("Toolbar"));
     addToolBar(Qt::TopToolBarArea, toolbar_);
     // The scripted runtime's navigation bar and the full-text results bar start hidden.
     frpOBXtoolbar_->setObjectName(QStringLiteral("frpOBXtoolbar"));
@@ -69,6 +75,8 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tvSpine_->setObjectName(QStringLiteral("tvSpine"));
     tvSpine_->setProperty("tag", QStringLiteral("spine"));
     tvSpine_->setHeaderHidden(true);
+    SetAccessibleText(tvSpine_, tr("Contents"),
+                      tr("The sections of the publication; Enter shows the section chosen"));
     tvSpine_->hide();
     connect(tvSpine_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnTreeItemClicked(item); });
@@ -81,25 +89,44 @@ frmClient::frmClient(QtUserInterface& ui, std::shared_ptr<lyPageDefinitions> def
     tmrShowSearch_.setInterval(200);
     connect(&tmrShowSearch_, &QTimer::timeout, this, &frmClient::OnShowSearchTick);
 
-    // The reader's keys for the built-in moves.
-    const std::pair<QKeySequence, const char*> keys[] = {
-        {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack"},
-        {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward"},
-        {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage"},
-        {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage"},
-        {QKeySequence::Print, "SHOW_IE_Print"},
-        {QKeySequence::Find, "SHOW_IE_Find"},
-        {QKeySequence::Quit, "DO_QUIT"},
+    // The reader's keys for the built-in moves: actions of the window, so that Help > Keyboard
+    // Shortcuts lists them with the rest.
+    const struct {
+        QKeySequence key;
+        const char* code;
+        QString text;
+    } keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Left), "GO_HistoryBack", tr("Back")},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), "GO_HistoryForward", tr("Forward")},
+        {QKeySequence(Qt::Key_PageDown), "GO_SPINE_NextPage", tr("Next Page")},
+        {QKeySequence(Qt::Key_PageUp), "GO_SPINE_PreviousPage", tr("Previous Page")},
+        {QKeySequence::Print, "SHOW_IE_Print", tr("Print")},
+        {QKeySequence::Find, "SHOW_IE_Find", tr("Find in Page")},
+        {QKeySequence::Quit, "DO_QUIT", tr("Quit")},
     };
-    for (const auto& [sequence, code] : keys) {
-        auto* shortcut = new QShortcut(sequence, this);
+    for (const auto& [sequence, code, text] : keys) {
+        auto* shortcut = new QAction(text, this);
+        shortcut->setObjectName(QStringLiteral("key_%1").arg(QLatin1String(code)));
+        shortcut->setShortcut(sequence);
+        shortcut->setShortcutContext(Qt::WindowShortcut);
+        addAction(shortcut);
         std::string action = code;
-        connect(shortcut, &QShortcut::activated, this, [this, action] { DoBuiltInAction(action); });
+        connect(shortcut, &QAction::triggered, this, [this, action] { DoBuiltInAction(action); });
     }
+    focusCycle_ = new PaneFocusCycle(*this, *toolbar_, *tvSpine_, [this] {
+        std::vector<QWidget*> panes;
+        for (const BrowserPane& pane : browsers_) panes.push_back(pane.wb);
+        return panes;
+    });
     desktop_ = new ReaderDesktop(*this, ui_);
+    highContrast_ = new HighContrastPages(*this, *desktop_->ViewMenu());
+    readAloud_ = new ReadAloud(*this, *desktop_->ViewMenu());
 }
 
 frmClient::~frmClient() {
+    // The focus moves while the controls go: the cycle, which reads them, goes first.
+    delete focusCycle_;
+    focusCycle_ = nullptr;
     // The panes outlive nothing of the core: cut them off before the browser objects go.
     for (auto& pane : browsers_) pane.wb->SetHandlers({}, {}, {});
 }

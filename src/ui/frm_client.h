@@ -36,6 +36,9 @@ inline lyBrowserObject* AsBrowserObject(lyFrameBrowser* browser) {
 }
 
 class frmJumpTo;
+class HighContrastPages;
+class ReadAloud;
+class PaneFocusCycle;
 class frmScrollSet;
 class frmStandardSearch;
 class QuickSearchBar;
@@ -101,6 +104,12 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     QWidget* frpResultBar() const { return frpResultBar_; }
     // The reader's own File and View commands, resume, zoom and the status bar.
     ReaderDesktop* Desktop() const { return desktop_; }
+    // F6 and Shift+F6 between the toolbar, the tree and the page panes.
+    PaneFocusCycle* FocusCycle() const { return focusCycle_; }
+    // View > High Contrast Pages.
+    HighContrastPages* HighContrast() const { return highContrast_; }
+    // View > Read Aloud (its entries only when a speech engine exists).
+    ReadAloud* Speech() const { return readAloud_; }
 
     // The tree selects the node of the leaf shown, or nothing when the page shown is no leaf's.
     void SynchroniseTree(const ezLeafPtr& leaf);
@@ -227,6 +236,9 @@ class frmClient : public QMainWindow, public lyWindowCommands {
     bool closing_ = false;
     WindowAnnotations* annotations_ = nullptr;
     ReaderDesktop* desktop_ = nullptr;
+    PaneFocusCycle* focusCycle_ = nullptr;
+    HighContrastPages* highContrast_ = nullptr;
+    ReadAloud* readAloud_ = nullptr;
     // The reader's own frames or layouts stand in for a missing file.
     bool builtInFrames_ = false;
 };

@@ -10,6 +10,7 @@
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/frm_client.h"
 #include "ui/twips.h"
 
@@ -142,6 +143,8 @@ void frmClient::PlaceTree(QFrame* pane) {
             auto* b = new QToolButton(pane);
             b->setObjectName(QStringLiteral("cmdTOC1_%1").arg(k));
             b->setText(QString::number(k));
+            SetAccessibleText(b, tr("Contents to level %1").arg(k),
+                              tr("Opens the contents tree to this depth"));
             b->setProperty("tag", QStringLiteral("spine"));
             int depth = static_cast<int>(k);
             connect(b, &QToolButton::clicked, this, [this, depth] { PressTOCButton(depth); });

@@ -9,6 +9,7 @@
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/course/course_runtime.h"
 #include "ui/frm_client.h"
@@ -38,6 +39,7 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
     BrowserPane pane;
     pane.wb = new WebEnginePane(host);
     pane.wb->setObjectName(QStringLiteral("wbStandard%1").arg(index));
+    SetAccessibleText(pane.wb, tr("Page"));
     if (!CurrentProject().ScrollSetDoNotUseCustom) {
         pane.vsc = new QScrollBar(Qt::Vertical, host);
         pane.vsc->setObjectName(QStringLiteral("vscStandard%1").arg(index));
@@ -74,6 +76,10 @@ int frmClient::NewBrowserPane(QFrame* host, lyBrowserObject& browser) {
         pane.up->setToolTip(tr("Back by the scroll set"));
         pane.down->setToolTip(tr("On by the scroll set"));
         pane.set->setToolTip(tr("Choose how the arrows jump: by page, section or search result"));
+        SetAccessibleText(pane.up, tr("Back by the scroll set"));
+        SetAccessibleText(pane.down, tr("On by the scroll set"));
+        SetAccessibleText(pane.set, tr("Scroll set"), pane.set->toolTip());
+        SetAccessibleText(pane.vsc, tr("Place in the page"));
     }
     browsers_.push_back(pane);
     browser.SetWebBrowser(pane.wb);

@@ -27,7 +27,7 @@ bool frmClient::SearchInitialisedOrTell() {
     FullTextSearch& search = FullTextSearchComponent();
     if (!search.SearchInitialised) InitFullTextSearch();
     if (search.SearchInitialised) return true;
-    ui_.ShowMessage("This publication has no spine to search.", kApplicationTitle,
+    ui_.ShowMessage(tr("This publication has no spine to search.").toStdString(), kApplicationTitle,
                     MessageButtons::Ok, MessageIcon::Information);
     return false;
 }
@@ -35,8 +35,10 @@ bool frmClient::SearchInitialisedOrTell() {
 bool frmClient::IndexUsableOrTell() {
     FullTextSearch& search = FullTextSearchComponent();
     if (search.IndexLoadState != kIndexFailed) return true;
-    ui_.ShowMessage("The search index cannot be used: " + search.IndexError(), kApplicationTitle,
-                    MessageButtons::Ok, MessageIcon::Exclamation);
+    ui_.ShowMessage(tr("The search index cannot be used: %1")
+                        .arg(QString::fromStdString(search.IndexError()))
+                        .toStdString(),
+                    kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
     return false;
 }
 
@@ -53,7 +55,8 @@ void frmClient::ShowFullTextSearch() {
 void frmClient::OnShowSearchTick() {
     FullTextSearch& search = FullTextSearchComponent();
     if (!search.IndexLoaded) {
-        ui_.ShowProgress("Loading search index (" + std::to_string(search.IndexLoadPercent) + "%)");
+        ui_.ShowProgress(
+            tr("Loading search index (%1%)").arg(search.IndexLoadPercent.load()).toStdString());
         return;
     }
     bool waited = tmrShowSearch_.isActive();

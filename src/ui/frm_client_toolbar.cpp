@@ -172,10 +172,10 @@ void frmClient::tsShowHideToolbar(const tsToolbarState& next) {
         }
     }
     if (!(restart_ ? restart_() : StartNewInstance())) {
-        ui_.ShowMessage(
-            "The reader could not be started again; the toolbar changes when it is "
-            "next started.",
-            kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
+        ui_.ShowMessage(tr("The reader could not be started again; the toolbar changes when it "
+                           "is next started.")
+                            .toStdString(),
+                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return;
     }
     // Closed from the quit timer, once the command that asked for it has returned.

@@ -11,10 +11,11 @@ frmScrollSet::frmScrollSet(PositionSource position, QWidget* parent)
     : QDialog(parent, Qt::Popup), position_(std::move(position)) {
     setObjectName(QStringLiteral("frmScrollSet"));
     const char* names[] = {"optPage", "optSection", "optSearchResult"};
-    const char* captions[] = {"Jump by page", "Jump by section", "Jump by search result"};
+    const QString captions[] = {tr("Jump by page"), tr("Jump by section"),
+                                tr("Jump by search result")};
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 3; ++i) {
-        options_[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+        options_[i] = new QRadioButton(captions[i], this);
         options_[i]->setObjectName(QString::fromLatin1(names[i]));
         layout->addWidget(options_[i]);
         // Any click picks the option, also on the one already selected.

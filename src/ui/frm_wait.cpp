@@ -26,7 +26,7 @@ frmWait::frmWait(QWidget* parent)
       picture_(new QLabel(this)),
       lblText_(new QLabel(this)),
       bar_(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("Please Wait..."));
+    setWindowTitle(tr("Please Wait..."));
     setObjectName(QStringLiteral("frmWait"));
     setModal(false);
     setFixedSize(TwipsToPixels(kWidth), TwipsToPixels(kHeight));

@@ -11,7 +11,9 @@
 #include "runtime/dmr_language.h"
 #include "startup/startup_decision.h"
 #include "support/color_scheme.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/client_start.h"
+#include "ui/language/reader_language.h"
 #include "ui/page_scheme_handler.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
             "               (otherwise [Course] Language in folia.ini, else the course's folder\n"
             "               name: lrn English, frq French, any other Spanish)\n"
             "  --color-scheme=auto|light|dark  the colours of the window's own controls\n"
-            "               (otherwise [Reader] ColorScheme in folia.ini, else the desktop's)\n\n"
+            "               (otherwise [Reader] ColorScheme in folia.ini, else the desktop's)\n"
+            "  --language=LANG  the language of the window: en, fr, es or de (otherwise\n"
+            "               [Reader] Language in folia.ini, else the desktop's locale)\n\n"
             "FOLIA_HOME=DIR keeps the reader's own files (go-file, user signature, temporary\n"
             "files, debug log) under DIR.\n");
         return 0;
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             folia::SetColorSchemeOption(argv[i] + 15);
+        } else if (std::strncmp(argv[i], "--language=", 11) == 0) {
+            folia::ui::SetLanguageOption(QString::fromLocal8Bit(argv[i] + 11));
         } else {
             argv[kept++] = argv[i];
         }
@@ -61,11 +67,13 @@ int main(int argc, char** argv) {
     // The project path is taken before Qt removes the arguments it knows.
     std::string commandLine = folia::CommandLineFromArgs(argc, argv);
     folia::ui::RegisterEngineSchemes();
+    folia::ui::EnablePageAccessibility();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folia Reader"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(FOLIA_APP_ID));
+    folia::ui::InstallReaderLanguage();
     folia::ui::ClientStart start;
     return start.Run(commandLine);
 }

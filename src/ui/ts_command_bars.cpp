@@ -10,6 +10,7 @@
 #include "commands/ts_toolbar_plan.h"
 #include "support/debug_log.h"
 #include "support/files.h"
+#include "ui/accessibility/accessible_names.h"
 #include "ui/desktop/desktop_color_scheme.h"
 #include "ui/picture_file.h"
 #include "ui/plain_text.h"
@@ -146,6 +147,13 @@ void tsCommandBars::AddButton(const std::string& key, const std::string& caption
     action->setToolTip(PlainToolTip(Text(toolTip)));
     action->setObjectName(Text(key));
     connect(action, &QAction::triggered, this, [this, key] { run_(key); });
+    // A screen reader names the button by its caption, else by its tool tip (buttons that show
+    // only their picture), and reads the tool tip as its description.
+    const QString shown = QString(Text(caption)).remove(QLatin1Char('&')).trimmed();
+    // Tab walks the buttons once F6 has brought the focus to the toolbar.
+    if (QWidget* widget = toolbar_.widgetForAction(action)) widget->setFocusPolicy(Qt::TabFocus);
+    SetAccessibleText(toolbar_.widgetForAction(action), shown.isEmpty() ? action->toolTip() : shown,
+                      shown.isEmpty() ? QString() : action->toolTip());
     buttons_.push_back({action, key, imageData, icon});
 }
 
@@ -264,6 +272,9 @@ void tsCommandBars::tsPlaceToolbars(const std::string& position, bool hidden) {
     toolbar_.setMinimumWidth(side ? TwipsToPixels(kSideHostTwips) : 0);
     if (window_.toolBarArea(&toolbar_) != area) window_.addToolBar(area, &toolbar_);
     toolbar_.show();
+    // The button that shows the buttons left over when the bar is too short.
+    if (auto* more = toolbar_.findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+        SetAccessibleText(more, tr("More toolbar buttons"));
 }
 
 }  // namespace folia::ui

@@ -25,6 +25,7 @@ frmBookmarks::frmBookmarks(WindowAnnotations& annotations, QWidget* parent)
     setObjectName(QStringLiteral("frmBookmarks"));
     setWindowTitle(tr("Bookmarks"));
     tree_->setObjectName(QStringLiteral("tvBookmarks"));
+    tree_->setAccessibleName(tr("Bookmarks"));
     tree_->setHeaderLabels({tr("Bookmark"), tr("Page"), tr("Date")});
     tree_->header()->setStretchLastSection(true);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });

@@ -33,6 +33,7 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     setObjectName(QStringLiteral("frmManageNotes"));
     setWindowTitle(tr("Manage Notes"));
     list_->setObjectName(QStringLiteral("lstNotes"));
+    list_->setAccessibleName(tr("Notes"));
     list_->setHeaderLabels({tr("Page"), tr("Date"), tr("Note")});
     list_->setRootIsDecorated(false);
     list_->header()->setStretchLastSection(true);
@@ -78,6 +79,7 @@ frmManageNotes::frmManageNotes(WindowAnnotations& annotations, QWidget* parent)
     }
 
     lost_->setObjectName(QStringLiteral("lstLost"));
+    lost_->setAccessibleName(tr("Notes that lost their place"));
     lost_->setHeaderLabels({tr("Kind"), tr("Old page"), tr("Words")});
     lost_->setRootIsDecorated(false);
     lost_->header()->setStretchLastSection(true);

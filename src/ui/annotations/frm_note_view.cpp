@@ -45,6 +45,7 @@ frmNoteView::frmNoteView(QWidget* parent)
     setObjectName(QStringLiteral("frmNoteView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     text_->setObjectName(QStringLiteral("txtNote"));
+    text_->setAccessibleName(tr("Note"));
     // The text box fills the window's inside whatever its size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,11 +61,10 @@ void frmNoteView::zelLaunchNote(int32_t noteID, long left, long top) {
     if (entry) {
         text_->setPlainText(ShownText(entry->Text));
         QDate date(entry->EntryDate.Year, entry->EntryDate.Month, entry->EntryDate.Day);
-        setWindowTitle(QStringLiteral("Note Made On ") +
-                       QLocale().toString(date, QLocale::ShortFormat));
+        setWindowTitle(tr("Note Made On %1").arg(QLocale().toString(date, QLocale::ShortFormat)));
     } else {
         text_->clear();
-        setWindowTitle(QStringLiteral("New Note"));
+        setWindowTitle(tr("New Note"));
     }
     QTextCursor caret = text_->textCursor();
     caret.movePosition(QTextCursor::End);

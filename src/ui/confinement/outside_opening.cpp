@@ -1,5 +1,6 @@
 #include "ui/confinement/outside_opening.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -20,9 +21,11 @@ bool IsMediaFile(const QString& path) {
 }
 
 bool ConfirmOutside(QWidget* parent, const QString& target) {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
-                    QStringLiteral("Open %1 outside the reader?").arg(target),
-                    QMessageBox::Open | QMessageBox::Cancel, parent);
+    QMessageBox box(
+        QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
+        QCoreApplication::translate("folia::ui::OutsideOpening", "Open %1 outside the reader?")
+            .arg(target),
+        QMessageBox::Open | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Open;
@@ -31,7 +34,9 @@ bool ConfirmOutside(QWidget* parent, const QString& target) {
 void TellNotMedia(QWidget* parent, const QString& path) {
     QMessageBox box(
         QMessageBox::Information, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral("%1 is not opened, as it is not an audio or video file.").arg(path),
+        QCoreApplication::translate("folia::ui::OutsideOpening",
+                                    "%1 is not opened, as it is not an audio or video file.")
+            .arg(path),
         QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();

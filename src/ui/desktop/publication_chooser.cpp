@@ -50,6 +50,7 @@ PublicationChooser::PublicationChooser(const std::string& message,
         recent.empty() ? tr("No publication was opened yet.") : tr("Recent publications:"), this);
     layout->addWidget(caption);
     list_->setObjectName(QStringLiteral("lstRecent"));
+    list_->setAccessibleName(tr("Recent publications"));
     for (const std::string& file : recent) {
         QFileInfo info(QString::fromStdString(file));
         auto* item = new QListWidgetItem(PublicationTitle(file), list_);

@@ -16,6 +16,7 @@
 #include "browse/address_parts.h"
 #include "browse/ly_browser_object.h"
 #include "browse/ly_reading_order.h"
+#include "dbpages/ez_result_paging.h"
 #include "search/full_text_search.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
@@ -25,6 +26,8 @@
 #include "support/reader_settings.h"
 #include "support/text.h"
 #include "support/user_folders.h"
+#include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/keyboard_shortcuts.h"
 #include "ui/annotations/window_annotations.h"
 #include "ui/desktop/learner_record_files.h"
 #include "ui/desktop/publication_chooser.h"
@@ -116,6 +119,7 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
       file_(new QMenu(tr("&File"), &window)),
       recent_(new QMenu(tr("Open &Recent"), &window)),
       view_(new QMenu(tr("&View"), &window)),
+      help_(new QMenu(tr("&Help"), &window)),
       position_(new QLabel(&window)),
       zoomLabel_(new QLabel(&window)) {
     MakePlain(position_);
@@ -123,6 +127,12 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     file_->setObjectName(QStringLiteral("mnuReaderFile"));
     recent_->setObjectName(QStringLiteral("mnuOpenRecent"));
     view_->setObjectName(QStringLiteral("mnuReaderView"));
+    help_->setObjectName(QStringLiteral("mnuReaderHelp"));
+    // A publication menu of the same name takes the reader's entries: its English name or the
+    // name in the reader's language.
+    file_->setProperty("sourceTitle", QStringLiteral("File"));
+    view_->setProperty("sourceTitle", QStringLiteral("View"));
+    help_->setProperty("sourceTitle", QStringLiteral("Help"));
     // The actions belong to the window too, so that their keys work while the publication's
     // menu settings hide the menu bar.
     auto add = [this](QMenu* menu, const QString& text, const QString& name,
@@ -164,11 +174,16 @@ ReaderDesktop::ReaderDesktop(frmClient& window, QtUserInterface& ui)
     darkAction_->setCheckable(true);
     darkAction_->setChecked(dark_);
 
+    add(help_, tr("&Keyboard Shortcuts"), QStringLiteral("actKeyboardShortcuts"), {},
+        [this] { ShowKeyboardShortcuts(); });
+
     position_->setObjectName(QStringLiteral("lblPosition"));
     zoomLabel_->setObjectName(QStringLiteral("lblZoom"));
     window_.statusBar()->addWidget(position_, 1);
     window_.statusBar()->addPermanentWidget(zoomLabel_);
     window_.statusBar()->setSizeGripEnabled(true);
+    SetAccessibleText(window_.statusBar(), tr("Status"));
+    SetAccessibleText(zoomLabel_, tr("Zoom"));
     connect(&window_, &frmClient::pageCompleted, this, &ReaderDesktop::OnPageCompleted);
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(2000);
@@ -180,18 +195,23 @@ void ReaderDesktop::AddMenus() {
     QMenuBar* bar = window_.menuBar();
     QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().first();
     auto caption = [](const QString& text) { return QString(text).remove(QLatin1Char('&')); };
-    for (QMenu* own : {file_, view_}) {
+    for (QMenu* own : {file_, view_, help_}) {
         // A publication menu of the same name takes the reader's entries after its own.
         QMenu* same = nullptr;
         for (QAction* action : bar->actions()) {
+            const QString title = action->menu() ? caption(action->menu()->title()) : QString();
             if (action->menu() && action->menu() != own &&
-                caption(action->menu()->title()) == caption(own->title())) {
+                (title == caption(own->title()) ||
+                 title == own->property("sourceTitle").toString())) {
                 same = action->menu();
                 break;
             }
         }
         if (same) {
             MergeInto(*same, *own);
+        } else if (own == help_) {
+            // Help stays the last menu.
+            bar->addMenu(own);
         } else {
             bar->insertMenu(first, own);
         }
@@ -199,7 +219,8 @@ void ReaderDesktop::AddMenus() {
     // The bar starts with File, whoever made it.
     QList<QAction*> menus = bar->actions();
     for (QAction* action : menus) {
-        if (action->menu() && caption(action->menu()->title()) == caption(file_->title())) {
+        if (action->menu() && (caption(action->menu()->title()) == caption(file_->title()) ||
+                               caption(action->menu()->title()) == QLatin1String("File"))) {
             if (action != menus.first()) {
                 bar->removeAction(action);
                 bar->insertAction(menus.first(), action);
@@ -238,6 +259,11 @@ void ReaderDesktop::MergeInto(QMenu& publication, QMenu& own) {
     }
 }
 
+void ReaderDesktop::ShowKeyboardShortcuts() {
+    KeyboardShortcutsDialog dialog(window_);
+    dialog.exec();
+}
+
 void ReaderDesktop::FillRecentMenu() {
     recent_->clear();
     std::vector<std::string> files = RecentPublicationsList();
@@ -271,8 +297,10 @@ bool ReaderDesktop::OpenPublication(const std::string& projectFile) {
         } catch (const Error& e) {
             DebugLog(e.what());
         }
-        ui_.ShowMessage("The project file " + projectFile + " does not exist.", kApplicationTitle,
-                        MessageButtons::Ok, MessageIcon::Exclamation);
+        ui_.ShowMessage(tr("The project file %1 does not exist.")
+                            .arg(QString::fromStdString(projectFile))
+                            .toStdString(),
+                        kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }
     if (!project_.empty() && ProjectIdentity(projectFile) == ProjectIdentity(project_)) {
@@ -286,7 +314,9 @@ bool ReaderDesktop::OpenPublication(const std::string& projectFile) {
                              : QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                                        {QString::fromStdString(projectFile)});
     if (!started) {
-        ui_.ShowMessage("The reader could not be started for " + projectFile + ".",
+        ui_.ShowMessage(tr("The reader could not be started for %1.")
+                            .arg(QString::fromStdString(projectFile))
+                            .toStdString(),
                         kApplicationTitle, MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }
@@ -495,7 +525,14 @@ void ReaderDesktop::OnPageCompleted(int index, const QString&) {
     if (!started_) return;
     ApplyZoom(window_.wbStandard(index));
     lyBrowserObject* main = window_.DefaultBrowserObject();
-    if (!main || main->AssocBrowserControlIndex() != index) return;
+    if (main && main->AssocBrowserControlIndex() != index) {
+        // Database results shown in another pane are announced too.
+        lyBrowserObject* other = window_.BrowserByAssocIndex(index);
+        const QString records = other ? RecordsText(*other) : QString();
+        if (!records.isEmpty()) AnnounceStatus(position_, records);
+        return;
+    }
+    if (!main) return;
     // The page asked for is on its way; its completion shows its place.
     if (pending_) ResumePage();
     NotePosition();
@@ -506,30 +543,50 @@ void ReaderDesktop::OnPageCompleted(int index, const QString&) {
 void ReaderDesktop::UpdatePositionLabel() {
     lyBrowserObject* main = window_.DefaultBrowserObject();
     if (!main) return;
-    const ezLeafPtr& leaf = main->ShownLeaf();
-    ezSpine* spine = main->SpineCurrent();
+    AnnounceStatus(position_, PositionText(*main));
+}
+
+QString ReaderDesktop::RecordsText(lyBrowserObject& browser) const {
+    WebEnginePane* pane = window_.wbStandard(browser.AssocBrowserControlIndex());
+    const ezResultPaging& results = browser.Results();
+    if (!pane || !results.ResultsActive() || results.DetailFilterActive() ||
+        results.ResultCount() <= 0 ||
+        AddressPath(WebEnginePane::AddressFromUrl(pane->url())) != results.LastShownPage())
+        return {};
+    return tr("Records %1-%2 of %3")
+        .arg(results.FirstShown())
+        .arg(results.LastShown())
+        .arg(results.ResultCount());
+}
+
+QString ReaderDesktop::PositionText(lyBrowserObject& main) const {
+    const ezLeafPtr& leaf = main.ShownLeaf();
+    ezSpine* spine = main.SpineCurrent();
     if (!leaf || !spine) {
-        WebEnginePane* pane = window_.wbStandard(main->AssocBrowserControlIndex());
-        position_->setText(pane ? ShownPageTitle(pane->title(), pane->url()) : QString());
-        if (pane && IsFullTextResultsPage(WebEnginePane::AddressFromUrl(pane->url()))) {
+        WebEnginePane* pane = window_.wbStandard(main.AssocBrowserControlIndex());
+        if (!pane) return {};
+        const std::string address = WebEnginePane::AddressFromUrl(pane->url());
+        if (IsFullTextResultsPage(address)) {
             // The results page is a generated file: its name says nothing to the reader.
             long matches = 0;
             for (const FullTextResult& r : FullTextSearchComponent().FullTextResults)
                 matches += r.MatchCount;
-            position_->setText(matches == 1 ? tr("Search results: 1 match")
-                                            : tr("Search results: %1 matches").arg(matches));
+            return matches == 1 ? tr("Search results: 1 match")
+                                : tr("Search results: %1 matches").arg(matches);
         }
-        return;
+        const QString records = RecordsText(main);
+        if (!records.isEmpty()) return records;
+        return ShownPageTitle(pane->title(), pane->url());
     }
     lyReadingOrder& order = ReadingOrderCache();
     if (order.Built() && order.Source() != spine) order.Clear();
     order.Build(*spine);
     const long place = order.Position(leaf->NumericID());
-    position_->setText(place > 0 ? tr("%1 \u2014 %2 of %3")
-                                       .arg(QString::fromStdString(leaf->Name()))
-                                       .arg(place)
-                                       .arg(order.Count())
-                                 : QString::fromStdString(leaf->Name()));
+    return place > 0 ? tr("%1 \u2014 %2 of %3")
+                           .arg(QString::fromStdString(leaf->Name()))
+                           .arg(place)
+                           .arg(order.Count())
+                     : QString::fromStdString(leaf->Name());
 }
 
 // ---------------------------------------------------------------------------------------------

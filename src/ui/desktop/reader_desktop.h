@@ -15,6 +15,10 @@
 
 #include "startup/recent_publications.h"
 
+namespace folia {
+class lyBrowserObject;
+}
+
 namespace folia::ui {
 
 class frmClient;
@@ -72,6 +76,9 @@ class ReaderDesktop : public QObject {
     QMenu* FileMenu() const { return file_; }
     QMenu* RecentMenu() const { return recent_; }
     QMenu* ViewMenu() const { return view_; }
+    QMenu* HelpMenu() const { return help_; }
+    // Help > Keyboard Shortcuts.
+    void ShowKeyboardShortcuts();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +94,11 @@ class ReaderDesktop : public QObject {
     // The course's typed answers and the reading position are stored now.
     void StoreWorkOfThePage();
     void UpdatePositionLabel();
+    // The status line of the default pane: the section and its place in the reading order, the
+    // range of database records shown, or the number of search matches.
+    QString PositionText(lyBrowserObject& main) const;
+    // "Records 6-10 of 37" while the browser's pane shows its database results page, else "".
+    QString RecordsText(lyBrowserObject& browser) const;
     void ApplyZoom(WebEnginePane* pane);
     void ApplyDarkPages(WebEnginePane* pane);
     // The position of the default pane now, merged into what is known.
@@ -99,6 +111,7 @@ class ReaderDesktop : public QObject {
     QMenu* file_;
     QMenu* recent_;
     QMenu* view_;
+    QMenu* help_;
     QAction* resumeAction_;
     QAction* darkAction_;
     QLabel* position_;

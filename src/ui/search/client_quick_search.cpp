@@ -73,8 +73,8 @@ void frmClient::RunQuickSearch(const std::string& text) {
     if (!search.IndexLoaded) {
         ui_.SetBusyPointer(true);
         while (!search.IndexLoaded.load(std::memory_order_acquire)) {
-            ui_.ShowProgress("Loading search index (" + std::to_string(search.IndexLoadPercent) +
-                             "%)");
+            ui_.ShowProgress(
+                tr("Loading search index (%1%)").arg(search.IndexLoadPercent.load()).toStdString());
             QEventLoop wait;
             QTimer::singleShot(100, &wait, &QEventLoop::quit);
             wait.exec();

@@ -20,6 +20,7 @@ frmResultList::frmResultList(Source source, Chooser choose, QWidget* parent)
       lstResults_(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmResultList"));
     lstResults_->setObjectName(QStringLiteral("lstResults"));
+    lstResults_->setAccessibleName(tr("Search results"));
     tmrScroll_.setObjectName(QStringLiteral("tmrScroll"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

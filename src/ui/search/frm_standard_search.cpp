@@ -33,6 +33,8 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     lstWords_ = new QListWidget(this);
     lstWords_->setObjectName(QStringLiteral("lstWords"));
     lstWords_->setUniformItemSizes(true);
+    txtCriteria_->setAccessibleName(tr("Search for"));
+    lstWords_->setAccessibleName(tr("Words of the publication"));
     cmdSpindex2_ = new QPushButton(tr("&Search"), this);
     cmdSpindex2_->setObjectName(QStringLiteral("cmdSpindex2"));
     cmdSpindex2_->setDefault(true);
@@ -146,7 +148,7 @@ void frmStandardSearch::zelShow() {
     if (!ready_) {
         ready_ = true;
         if (!search_.IndexLoaded) {
-            ui_.ShowProgress("Loading Spine Index...");
+            ui_.ShowProgress(tr("Loading Spine Index...").toStdString());
             while (!search_.IndexLoaded) {
                 QEventLoop wait;
                 QTimer::singleShot(1000, &wait, &QEventLoop::quit);
@@ -155,7 +157,7 @@ void frmStandardSearch::zelShow() {
             }
             ui_.HideProgress();
         }
-        ui_.ShowProgress("Setting Up Search Criteria...");
+        ui_.ShowProgress(tr("Setting Up Search Criteria...").toStdString());
         FillWordList();
         ui_.HideProgress();
     } else {

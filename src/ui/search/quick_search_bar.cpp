@@ -42,6 +42,7 @@ QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget*
     txtQuickSearch_->setMinimumWidth(180);
     txtQuickSearch_->setMaximumWidth(260);
     txtQuickSearch_->setToolTip(tr("Search the full text: type words and press Enter"));
+    txtQuickSearch_->setAccessibleName(tr("Quick search"));
     txtQuickSearch_->installEventFilter(this);
     addWidget(txtQuickSearch_);
     connect(txtQuickSearch_, &QLineEdit::returnPressed, this, &QuickSearchBar::OnEnter);
@@ -61,6 +62,7 @@ QuickSearchBar::QuickSearchBar(FullTextSearch& search, Actions actions, QWidget*
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setAutoRaise(true);
         addWidget(b);
