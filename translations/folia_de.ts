@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>LearnerRecord</name>
+    <message>
+        <source>There are no annotations to export.</source>
+        <translation>Es gibt keine Anmerkungen zum Exportieren.</translation>
+    </message>
+    <message>
+        <source>annotations merged</source>
+        <translation>Anmerkungen zusammengeführt</translation>
+    </message>
+    <message>
+        <source>no new annotations</source>
+        <translation>keine neuen Anmerkungen</translation>
+    </message>
+    <message>
+        <source>answers taken: %1</source>
+        <translation>übernommene Antworten: %1</translation>
+    </message>
+    <message>
+        <source>answers changed here and kept: %1</source>
+        <translation>hier geänderte und beibehaltene Antworten: %1</translation>
+    </message>
+    <message>
+        <source>the reading position</source>
+        <translation>die Leseposition</translation>
+    </message>
+    <message>
+        <source>Taken in from %1: %2</source>
+        <translation>Übernommen aus %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>E&amp;xport...</source>
@@ -301,6 +332,41 @@
         <source>%1 — %2 of %3</source>
         <translation>%1 — %2 von %3</translation>
     </message>
+    <message>
+        <source>&amp;Export Learner&apos;s Record...</source>
+        <translation>Lernerakte e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Import Learner&apos;s Record...</source>
+        <translation>Lernerakte &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>Export Learner&apos;s Record</source>
+        <translation>Lernerakte exportieren</translation>
+    </message>
+    <message>
+        <source>Learner&apos;s records (*.json)</source>
+        <translation>Lernerakten (*.json)</translation>
+    </message>
+    <message>
+        <source>The learner&apos;s record is in %1</source>
+        <translation>Die Lernerakte liegt in %1</translation>
+    </message>
+    <message>
+        <source>Import Learner&apos;s Record</source>
+        <translation>Lernerakte importieren</translation>
+    </message>
+</context>
+<context>
+    <name>folia::ui::WindowAnnotations</name>
+    <message>
+        <source>Highlight mode: select words to highlight them (Esc leaves the mode)</source>
+        <translation>Hervorhebungsmodus: Wörter auswählen, um sie hervorzuheben (Esc beendet den Modus)</translation>
+    </message>
+    <message>
+        <source>Note mode: click a paragraph to add a note (Esc leaves the mode)</source>
+        <translation>Notizmodus: auf einen Absatz klicken, um eine Notiz hinzuzufügen (Esc beendet den Modus)</translation>
+    </message>
 </context>
 <context>
     <name>folia::ui::frmAbout</name>
@@ -552,6 +618,18 @@
     <message>
         <source>Delete the selected note?</source>
         <translation>Die ausgewählte Notiz löschen?</translation>
+    </message>
+    <message>
+        <source>O&amp;pen page</source>
+        <translation>Seite ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove highlight</source>
+        <translation>Hervorhebung &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Hervorhebungen</translation>
     </message>
 </context>
 <context>

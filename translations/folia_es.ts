@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>LearnerRecord</name>
+    <message>
+        <source>There are no annotations to export.</source>
+        <translation>No hay anotaciones que exportar.</translation>
+    </message>
+    <message>
+        <source>annotations merged</source>
+        <translation>anotaciones combinadas</translation>
+    </message>
+    <message>
+        <source>no new annotations</source>
+        <translation>ninguna anotación nueva</translation>
+    </message>
+    <message>
+        <source>answers taken: %1</source>
+        <translation>respuestas incorporadas: %1</translation>
+    </message>
+    <message>
+        <source>answers changed here and kept: %1</source>
+        <translation>respuestas cambiadas aquí y conservadas: %1</translation>
+    </message>
+    <message>
+        <source>the reading position</source>
+        <translation>la posición de lectura</translation>
+    </message>
+    <message>
+        <source>Taken in from %1: %2</source>
+        <translation>Incorporado desde %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>E&amp;xport...</source>
@@ -301,6 +332,41 @@
         <source>%1 — %2 of %3</source>
         <translation>%1 — %2 de %3</translation>
     </message>
+    <message>
+        <source>&amp;Export Learner&apos;s Record...</source>
+        <translation>E&amp;xportar el expediente del alumno...</translation>
+    </message>
+    <message>
+        <source>&amp;Import Learner&apos;s Record...</source>
+        <translation>&amp;Importar un expediente de alumno...</translation>
+    </message>
+    <message>
+        <source>Export Learner&apos;s Record</source>
+        <translation>Exportar el expediente del alumno</translation>
+    </message>
+    <message>
+        <source>Learner&apos;s records (*.json)</source>
+        <translation>Expedientes de alumno (*.json)</translation>
+    </message>
+    <message>
+        <source>The learner&apos;s record is in %1</source>
+        <translation>El expediente del alumno está en %1</translation>
+    </message>
+    <message>
+        <source>Import Learner&apos;s Record</source>
+        <translation>Importar un expediente de alumno</translation>
+    </message>
+</context>
+<context>
+    <name>folia::ui::WindowAnnotations</name>
+    <message>
+        <source>Highlight mode: select words to highlight them (Esc leaves the mode)</source>
+        <translation>Modo resaltado: seleccione palabras para resaltarlas (Esc sale del modo)</translation>
+    </message>
+    <message>
+        <source>Note mode: click a paragraph to add a note (Esc leaves the mode)</source>
+        <translation>Modo nota: haga clic en un párrafo para añadir una nota (Esc sale del modo)</translation>
+    </message>
 </context>
 <context>
     <name>folia::ui::frmAbout</name>
@@ -552,6 +618,18 @@
     <message>
         <source>Delete the selected note?</source>
         <translation>¿Eliminar la nota seleccionada?</translation>
+    </message>
+    <message>
+        <source>O&amp;pen page</source>
+        <translation>A&amp;brir página</translation>
+    </message>
+    <message>
+        <source>&amp;Remove highlight</source>
+        <translation>&amp;Quitar resaltado</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Resaltados</translation>
     </message>
 </context>
 <context>

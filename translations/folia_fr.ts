@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>LearnerRecord</name>
+    <message>
+        <source>There are no annotations to export.</source>
+        <translation>Il n&apos;y a aucune annotation à exporter.</translation>
+    </message>
+    <message>
+        <source>annotations merged</source>
+        <translation>annotations fusionnées</translation>
+    </message>
+    <message>
+        <source>no new annotations</source>
+        <translation>aucune nouvelle annotation</translation>
+    </message>
+    <message>
+        <source>answers taken: %1</source>
+        <translation>réponses reprises : %1</translation>
+    </message>
+    <message>
+        <source>answers changed here and kept: %1</source>
+        <translation>réponses modifiées ici et conservées : %1</translation>
+    </message>
+    <message>
+        <source>the reading position</source>
+        <translation>la position de lecture</translation>
+    </message>
+    <message>
+        <source>Taken in from %1: %2</source>
+        <translation>Repris de %1 : %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>E&amp;xport...</source>
@@ -301,6 +332,41 @@
         <source>%1 — %2 of %3</source>
         <translation>%1 — %2 sur %3</translation>
     </message>
+    <message>
+        <source>&amp;Export Learner&apos;s Record...</source>
+        <translation>E&amp;xporter le dossier de l&apos;apprenant...</translation>
+    </message>
+    <message>
+        <source>&amp;Import Learner&apos;s Record...</source>
+        <translation>&amp;Importer un dossier d&apos;apprenant...</translation>
+    </message>
+    <message>
+        <source>Export Learner&apos;s Record</source>
+        <translation>Exporter le dossier de l&apos;apprenant</translation>
+    </message>
+    <message>
+        <source>Learner&apos;s records (*.json)</source>
+        <translation>Dossiers d&apos;apprenant (*.json)</translation>
+    </message>
+    <message>
+        <source>The learner&apos;s record is in %1</source>
+        <translation>Le dossier de l&apos;apprenant est dans %1</translation>
+    </message>
+    <message>
+        <source>Import Learner&apos;s Record</source>
+        <translation>Importer un dossier d&apos;apprenant</translation>
+    </message>
+</context>
+<context>
+    <name>folia::ui::WindowAnnotations</name>
+    <message>
+        <source>Highlight mode: select words to highlight them (Esc leaves the mode)</source>
+        <translation>Mode surlignage : sélectionnez des mots pour les surligner (Échap quitte ce mode)</translation>
+    </message>
+    <message>
+        <source>Note mode: click a paragraph to add a note (Esc leaves the mode)</source>
+        <translation>Mode note : cliquez sur un paragraphe pour y ajouter une note (Échap quitte ce mode)</translation>
+    </message>
 </context>
 <context>
     <name>folia::ui::frmAbout</name>
@@ -552,6 +618,18 @@
     <message>
         <source>Delete the selected note?</source>
         <translation>Supprimer la note sélectionnée ?</translation>
+    </message>
+    <message>
+        <source>O&amp;pen page</source>
+        <translation>Ou&amp;vrir la page</translation>
+    </message>
+    <message>
+        <source>&amp;Remove highlight</source>
+        <translation>&amp;Retirer le surlignage</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Surlignages</translation>
     </message>
 </context>
 <context>

@@ -13,10 +13,6 @@
 namespace folia::ui {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("LearnerRecord", text);
-}
-
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -33,7 +29,8 @@ QString SuggestedLearnerRecordPath() {
 
 QString ExportLearnerRecordTo(const QString& path, QtUserInterface& ui) {
     usgUsrSig* sig = CurrentUserSignature();
-    if (!sig) return Tr("There are no annotations to export.");
+    if (!sig)
+        return QCoreApplication::translate("LearnerRecord", "There are no annotations to export.");
     try {
         if (sig->Dirty()) sig->Save(&ui);
         const ProjectSettings& project = CurrentProject();
@@ -57,12 +54,18 @@ LearnerRecordTaken ImportLearnerRecordFrom(const QString& path, QtUserInterface&
     LearnerRecordTaken taken;
     taken.position = outcome.positionTaken ? record.position : std::nullopt;
     QStringList parts;
-    parts << (outcome.annotationsChanged ? Tr("annotations merged") : Tr("no new annotations"));
-    parts << Tr("answers taken: %1").arg(outcome.answersTaken);
+    parts << (outcome.annotationsChanged
+                  ? QCoreApplication::translate("LearnerRecord", "annotations merged")
+                  : QCoreApplication::translate("LearnerRecord", "no new annotations"));
+    parts << QCoreApplication::translate("LearnerRecord", "answers taken: %1")
+                 .arg(outcome.answersTaken);
     if (outcome.answersKept > 0)
-        parts << Tr("answers changed here and kept: %1").arg(outcome.answersKept);
-    if (outcome.positionTaken) parts << Tr("the reading position");
-    taken.summary = Tr("Taken in from %1: %2").arg(path, parts.join(QStringLiteral(", ")));
+        parts << QCoreApplication::translate("LearnerRecord", "answers changed here and kept: %1")
+                     .arg(outcome.answersKept);
+    if (outcome.positionTaken)
+        parts << QCoreApplication::translate("LearnerRecord", "the reading position");
+    taken.summary = QCoreApplication::translate("LearnerRecord", "Taken in from %1: %2")
+                        .arg(path, parts.join(QStringLiteral(", ")));
     return taken;
 }
 
