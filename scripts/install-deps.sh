@@ -15,7 +15,7 @@ packages=(
   libsodium-dev
   libspdlog-dev libfmt-dev
   libcli11-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc
+  libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc zim-tools kiwix-tools
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base file dpkg-dev
   clang libclang-rt-14-dev

@@ -484,6 +484,27 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     // Many pages found: every record at once, which later searches reuse, is quicker than
     // one read each.
     if (found.size() > kRecordsReadOneByOne) index_->LoadRecords();
+    std::vector<double> weights;
+    if (Options.order == ResultOrder::Relevance && !found.empty()) {
+        weights = index_->Relevance(terms, match, Options.ignoreCase, found);
+        std::vector<size_t> order(found.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // found is in reading order, which a stable sort keeps among equal weights.
+        std::stable_sort(order.begin(), order.end(),
+                         [&weights](size_t a, size_t b) { return weights[a] > weights[b]; });
+        std::vector<PageMatches> sorted;
+        std::vector<double> sortedWeights;
+        sorted.reserve(found.size());
+        sortedWeights.reserve(found.size());
+        for (size_t i : order) {
+            sorted.push_back(found[i]);
+            sortedWeights.push_back(weights[i]);
+        }
+        found = std::move(sorted);
+        weights = std::move(sortedWeights);
+    }
+    lastTerms_ = terms;
+    lastMatch_ = match;
     FullTextResults.reserve(found.size());
     for (const PageMatches& m : found) {
         PageRecord record = index_->Record(m.page);
@@ -494,6 +515,7 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
         r.Title = std::move(record.title);
         r.SpineFile = std::move(record.spineFile);
         r.LeafReference = std::move(record.leafReference);
+        if (!weights.empty()) r.Relevance = weights[FullTextResults.size()];
         FullTextResults.push_back(std::move(r));
     }
     FullTextResultsAvailable = !FullTextResults.empty();
@@ -503,6 +525,12 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
         noteShown_ = true;
     }
     return FullTextResultsAvailable;
+}
+
+SearchExtract FullTextSearch::ResultExtract(size_t i) const {
+    if (!index_ || i >= FullTextResults.size()) return {};
+    return index_->Extract(static_cast<uint32_t>(FullTextResults[i].PageNumber), lastTerms_,
+                           lastMatch_, bFTSlastIgnoreCase);
 }
 
 long FullTextSearch::rs_Length() const {
@@ -559,6 +587,7 @@ void FullTextSearch::Reset() {
     SearchMessage.clear();
     index_.reset();
     recent_.clear();
+    lastTerms_.clear();
     std::lock_guard lock(mutex_);
     error_.clear();
     indexPath_.clear();

@@ -30,12 +30,17 @@ struct FullTextResult {
     std::string SpineFile;
     std::string LeafReference;
     int32_t Reserved = 0;  // carried
+    double Relevance = 0;  // the page's weight in the relevance order (0 in reading order)
 };
+
+// The order of the results: by relevance (ties in reading order), or in reading order.
+enum class ResultOrder { Reading, Relevance };
 
 struct SearchOptions {
     WordMatch match = WordMatch::WholeWord;
     bool ignoreCase = true;
     bool searchPreviousResults = false;
+    ResultOrder order = ResultOrder::Reading;
 };
 
 // What the component needs to build an index itself.
@@ -127,6 +132,11 @@ class FullTextSearch : public SearchListSource {
     SearchOutcome LastSearchOutcome = SearchOutcome::Done;
     std::string SearchMessage;  // empty when the last search ran in full
 
+    // The extract of result i of the last search (its words around the best hits, marked);
+    // computed when asked for, so only for the results shown. Empty when there is no such
+    // result.
+    SearchExtract ResultExtract(size_t i) const;
+
     // Recent searches, oldest first (rs_Length is the highest index, -1 when there are none).
     long rs_Length() const override;
     std::string rs_Item(long i) const override;
@@ -175,6 +185,9 @@ class FullTextSearch : public SearchListSource {
     std::string refreshedPath_;
     std::unique_ptr<FullTextIndex> index_;
     std::vector<RecentSearch> recent_;
+    // The last search as evaluated, for its extracts.
+    std::vector<SearchTerm> lastTerms_;
+    WordMatch lastMatch_ = WordMatch::WholeWord;
 };
 
 // The process-wide search component.
