@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 if [ $# -gt 0 ]; then
   names=("$@")
 else
-  names=(spine_bench moves_bench tree_bench db_bench pg_bench search_bench search_query_bench
+  names=(spine_bench moves_bench tree_bench db_bench pg_bench search_bench search_query_bench search_rank_bench
          scale_bench usersig_bench edition_bench bench_ui bench_search_window)
 fi
 for name in "${names[@]}"; do

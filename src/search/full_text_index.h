@@ -51,10 +51,11 @@ struct SearchExtract {
     std::vector<Mark> marks;
 };
 
-// Weights of the relevance order, on top of Xapian's BM25: a criteria word found in the page's
-// title or in one of its headings counts this many times a word of its text; a longer word
-// that only starts with or holds the criteria word counts kVariantWeight of the word itself.
-inline constexpr double kTitleWeight = 3.0;
+// Weights of the relevance order: Xapian's BM25 over the page's text, where a word of one of
+// its headings counts kHeadingWeight times, plus kTitleWeight times BM25 over its title alone
+// (a short title holding the words weighs more than a long one); a longer word that only
+// starts with or holds the criteria word counts kVariantWeight of the word itself.
+inline constexpr double kTitleWeight = 10.0;
 inline constexpr double kHeadingWeight = 1.5;
 inline constexpr double kVariantWeight = 0.5;
 // The most index words of one criteria word that weigh in the relevance order.
@@ -178,6 +179,13 @@ class FullTextIndex {
     size_t pageCount_ = 0;
     mutable std::vector<PageRecord> records_;  // every record, once LoadRecords has run
     PageWordSequences sequences_;              // the words of each page in order
+    // The number of words of each page's title (index = page number), read when first needed.
+    mutable std::vector<uint16_t> titleLengths_;
+    mutable double averageTitleLength_ = 1;
+    void LoadTitleLengths() const;
+    // BM25 over the titles of the pages marked in found, into weights (index = page number).
+    void AddTitleWeights(const std::vector<SoughtWord>& words, const std::vector<uint8_t>& found,
+                         std::vector<double>& weights) const;
 };
 
 }  // namespace folia

@@ -3,6 +3,7 @@
 #include <xapian.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "search/full_text_index.h"
@@ -30,19 +31,28 @@ Xapian::Query Scaled(Xapian::Query query, double factor) {
     return factor == 1.0 ? query : Xapian::Query(Xapian::Query::OP_SCALE_WEIGHT, query, factor);
 }
 
-// The forms of one criteria word as one term each for the text, the title and the headings.
+// The forms of one criteria word as one term for the text and one for the headings.
 void AddWordQueries(const std::vector<std::string>& forms, double factor,
                     std::vector<Xapian::Query>& parts, const std::set<std::string>& folded) {
     if (forms.empty()) return;
     parts.push_back(
         Scaled(Xapian::Query(Xapian::Query::OP_SYNONYM, forms.begin(), forms.end()), factor));
-    for (auto [prefix, weight] : {std::pair{kTitleTermPrefix, kTitleWeight},
-                                  std::pair{kHeadingTermPrefix, kHeadingWeight}}) {
-        std::vector<std::string> terms;
-        for (const std::string& f : folded) terms.push_back(WeightedTerm(prefix, f));
-        parts.push_back(Scaled(Xapian::Query(Xapian::Query::OP_SYNONYM, terms.begin(), terms.end()),
-                               factor * weight));
-    }
+    std::vector<std::string> headings;
+    for (const std::string& f : folded) headings.push_back(WeightedTerm(kHeadingTermPrefix, f));
+    parts.push_back(
+        Scaled(Xapian::Query(Xapian::Query::OP_SYNONYM, headings.begin(), headings.end()),
+               factor * kHeadingWeight));
+}
+
+// BM25 of one word of a field: its inverse document frequency, and its count in the field
+// against the field's length, saturated.
+constexpr double kK1 = 1.2, kB = 0.75;
+double FieldIdf(double pages, double pagesWithWord) {
+    return std::max(0.05, std::log((pages - pagesWithWord + 0.5) / (pagesWithWord + 0.5)));
+}
+double FieldWeight(double idf, double count, double length, double averageLength) {
+    return idf * count * (kK1 + 1) /
+           (count + kK1 * (1 - kB + kB * length / std::max(averageLength, 1.0)));
 }
 
 }  // namespace
@@ -54,7 +64,8 @@ std::vector<double> FullTextIndex::Relevance(const std::vector<SearchTerm>& term
     if (pages.empty()) return weights;
     try {
         std::vector<Xapian::Query> parts;
-        for (const SoughtWord& word : SoughtWords(terms, match, ignoreCase)) {
+        const std::vector<SoughtWord> sought = SoughtWords(terms, match, ignoreCase);
+        for (const SoughtWord& word : sought) {
             // The word itself (in any letter case when case is ignored), then the longer words
             // that hold it.
             std::vector<std::string> exact, longer;
@@ -83,12 +94,55 @@ std::vector<double> FullTextIndex::Relevance(const std::vector<SearchTerm>& term
             enquire.get_mset(0, static_cast<Xapian::doccount>(pages.size()), 0, nullptr, &decider);
         std::vector<double> byPage(pageCount_ + 1, 0.0);
         for (auto it = mset.begin(); it != mset.end(); ++it) byPage[*it] = it.get_weight();
+        AddTitleWeights(sought, found, byPage);
         for (size_t i = 0; i < pages.size(); ++i) {
             if (pages[i].page <= pageCount_) weights[i] = byPage[pages[i].page];
         }
         return weights;
     } catch (const Xapian::Error& e) {
         throw Error("The search index " + path_ + " cannot be read: " + e.get_description());
+    }
+}
+
+void FullTextIndex::LoadTitleLengths() const {
+    if (!titleLengths_.empty()) return;
+    std::vector<uint16_t> lengths(pageCount_ + 1, 0);
+    double total = 0;
+    for (auto it = db_->valuestream_begin(kTitleLengthSlot);
+         it != db_->valuestream_end(kTitleLengthSlot); ++it) {
+        if (it.get_docid() > pageCount_) continue;
+        const double length = Xapian::sortable_unserialise(*it);
+        lengths[it.get_docid()] = static_cast<uint16_t>(std::clamp(length, 0.0, 65535.0));
+        total += length;
+    }
+    averageTitleLength_ = pageCount_ ? std::max(1.0, total / static_cast<double>(pageCount_)) : 1;
+    titleLengths_ = std::move(lengths);
+}
+
+void FullTextIndex::AddTitleWeights(const std::vector<SoughtWord>& words,
+                                    const std::vector<uint8_t>& found,
+                                    std::vector<double>& weights) const {
+    LoadTitleLengths();
+    const double pages = static_cast<double>(pageCount_);
+    for (const SoughtWord& word : words) {
+        const std::string folded = UpperCaseText(word.key);
+        // Each form of the word once: the word itself, then longer words holding it.
+        std::set<std::string> forms;
+        for (const Expansion& e : word.expansions) {
+            if (forms.size() == kRankedWordsPerTerm) break;
+            forms.insert(folded_[e.term]);
+        }
+        for (const std::string& form : forms) {
+            const std::string term = WeightedTerm(kTitleTermPrefix, form);
+            const double idf = FieldIdf(pages, db_->get_termfreq(term));
+            const double factor = form == folded ? 1.0 : kVariantWeight;
+            for (auto it = db_->postlist_begin(term); it != db_->postlist_end(term); ++it) {
+                const Xapian::docid d = *it;
+                if (d >= found.size() || !found[d]) continue;
+                weights[d] += kTitleWeight * factor *
+                              FieldWeight(idf, it.get_wdf(), titleLengths_[d], averageTitleLength_);
+            }
+        }
     }
 }
 

@@ -264,12 +264,17 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             AddPageContent(content, page, page.enciphered ? nullptr : &bytes);
             enciphered = enciphered || page.enciphered;
             doc.clear_terms();
+            doc.clear_values();
             sink.doc = &doc;
             std::string title = ExtractPageWords(bytes, PageSink::Add, &sink, PageSink::AddHeading);
             sequences.EndPage();
             if (title.empty()) title = page.title;
-            ForEachWord(title,
-                        [&sink](std::string_view w) { sink.AddWeighted(kTitleTermPrefix, w); });
+            uint32_t titleWords = 0;
+            ForEachWord(title, [&sink, &titleWords](std::string_view w) {
+                sink.AddWeighted(kTitleTermPrefix, w);
+                ++titleWords;
+            });
+            doc.add_value(kTitleLengthSlot, Xapian::sortable_serialise(titleWords));
             doc.set_data(EncodeRecordData(page.address, title, page.spineFile, page.leafReference));
             db.add_document(doc);
             // Written out in batches, so that memory stays the same whatever the number of

@@ -105,6 +105,8 @@ inline constexpr size_t kLongestIndexedWord = 240;
 inline constexpr std::string_view kTitleTermPrefix = "\x01T";
 inline constexpr std::string_view kHeadingTermPrefix = "\x01H";
 std::string WeightedTerm(std::string_view prefix, std::string_view word);
+// The value slot of a document that holds the number of words of its title.
+inline constexpr unsigned kTitleLengthSlot = 0;
 inline bool IsWeightedTerm(std::string_view term) {
     return !term.empty() && term[0] == '\x01';
 }
