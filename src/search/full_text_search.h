@@ -41,7 +41,13 @@ struct SearchOptions {
     bool ignoreCase = true;
     bool searchPreviousResults = false;
     ResultOrder order = ResultOrder::Reading;
+    // The results page shows each result's place in the spine and an extract (for the first
+    // kResultsWithExtracts), rather than a line of title and matches.
+    bool extractsPage = false;
 };
+
+// The results of a results page that are shown with an extract; later ones are a line each.
+inline constexpr size_t kResultsWithExtracts = 50;
 
 // What the component needs to build an index itself.
 struct IndexSource {

@@ -20,7 +20,11 @@ namespace folia::ui {
 void frmClient::InitFullTextSearch() {
     lyBrowserObject* main = DefaultBrowserObject();
     if (!main || !main->SpineCurrent()) return;
-    folia::InitFullTextSearch(*main->SpineCurrent(), FullTextSearchComponent());
+    FullTextSearch& search = FullTextSearchComponent();
+    folia::InitFullTextSearch(*main->SpineCurrent(), search);
+    // The window lists the best pages first, each with its place and an extract.
+    search.Options.order = ResultOrder::Relevance;
+    search.Options.extractsPage = true;
 }
 
 bool frmClient::SearchInitialisedOrTell() {

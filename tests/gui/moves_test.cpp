@@ -405,9 +405,11 @@ class MovesTest : public QObject {
         // The status bar names the results, not the generated file.
         long matches = 0;
         for (const auto& result : search.FullTextResults) matches += result.MatchCount;
-        QVERIFY(matches > 1);
+        QVERIFY(matches > 1 && search.FullTextResults.size() > 1);
         QTRY_COMPARE(window()->Desktop()->PositionLabel()->text(),
-                     QStringLiteral("Search results: %1 matches").arg(matches));
+                     QStringLiteral("Search results: %1 matches on %2 pages")
+                         .arg(matches)
+                         .arg(search.FullTextResults.size()));
         QVERIFY(Run("GO_FullText_NextResult"));
         QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_FullText_NextResult"));

@@ -444,11 +444,15 @@ void ReaderDesktop::UpdatePositionLabel() {
         position_->setText(pane ? ShownPageTitle(pane->title(), pane->url()) : QString());
         if (pane && IsFullTextResultsPage(WebEnginePane::AddressFromUrl(pane->url()))) {
             // The results page is a generated file: its name says nothing to the reader.
-            long matches = 0;
-            for (const FullTextResult& r : FullTextSearchComponent().FullTextResults)
+            long matches = 0, pages = 0;
+            for (const FullTextResult& r : FullTextSearchComponent().FullTextResults) {
                 matches += r.MatchCount;
-            position_->setText(matches == 1 ? tr("Search results: 1 match")
-                                            : tr("Search results: %1 matches").arg(matches));
+                pages += r.MatchCount > 0;
+            }
+            position_->setText(
+                tr("Search results: %1 on %2")
+                    .arg(matches == 1 ? tr("1 match") : tr("%1 matches").arg(matches),
+                         pages == 1 ? tr("1 page") : tr("%1 pages").arg(pages)));
         }
         return;
     }
