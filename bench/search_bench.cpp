@@ -223,6 +223,29 @@ int main(int argc, char** argv) {
         "Search + results page over %zu queries: median %.1f ms, 90th %.1f ms, max %.1f ms\n",
         times.size(), Median(times), times[times.size() * 9 / 10], times.back());
 
+    // The same, best first, on the page that shows the first results with their extracts.
+    search.Options.order = ResultOrder::Relevance;
+    search.Options.extractsPage = true;
+    times.clear();
+    for (int round = 0; round < 15; ++round) {
+        for (const auto& [criteria, match] : queries) {
+            search.Options.match = match;
+            FullTextNavigationFlags flags;
+            auto t0 = Clock::now();
+            search.Search(criteria, "");
+            BuildFullTextResultsPage(search, temp, flags);
+            times.push_back(Seconds(t0) * 1000);
+        }
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "Best first + page of extracts over %zu queries: median %.1f ms, 90th %.1f ms, max %.1f "
+        "ms\n",
+        times.size(), Median(times), times[times.size() * 9 / 10], times.back());
+    search.Options = {};
+
     // 3. Highlighter.
     BenchHighlighter(words);
 

@@ -198,6 +198,7 @@ void PrintResultsJson(const FullTextSearch& search, const std::string& criteria,
                           {"pages", search.FullTextResults.size()},
                           {"results", nlohmann::json::array()}};
     if (!search.SearchMessage.empty()) out["message"] = search.SearchMessage;
+    if (!search.DidYouMean.empty()) out["didYouMean"] = search.DidYouMean;
     const size_t shown = ShownResults(search, limit);
     for (size_t i = 0; i < shown; ++i) {
         const FullTextResult& r = search.FullTextResults[i];
@@ -286,6 +287,8 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
             std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;
             if (EndsWith(summary, "<BR><BR>")) summary.resize(summary.size() - 8);
             std::cout << summary << std::endl;
+            if (!search.DidYouMean.empty())
+                std::cout << "Did you mean: " << search.DidYouMean << std::endl;
         }
         // The check of the pages (and the new index when they changed) ends before the program.
         search.WaitForIndex();

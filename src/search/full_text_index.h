@@ -130,6 +130,11 @@ class FullTextIndex {
     SearchExtract Extract(uint32_t page, const std::vector<SearchTerm>& terms, WordMatch match,
                           bool ignoreCase) const;
 
+    // The word of the index closest in spelling to word (letter case ignored): at most one
+    // edit away for a word of up to four letters, two for a longer one; among equals, the one
+    // on the most pages. Empty when none is that close or word itself is in the index.
+    std::string ClosestWord(const std::string& word) const;
+
   private:
     std::string Metadata(const char* key) const;
     struct Expansion {

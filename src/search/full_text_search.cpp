@@ -131,6 +131,32 @@ bool IndexBuiltFrom(const StoredStamp& index, const std::string& fingerprint,
     return true;
 }
 
+namespace {
+
+// The criteria with each word the index does not hold replaced by the closest word it does;
+// empty when no word was replaced. Operators and the rest of the criteria stay as written.
+std::string SpellingSuggestion(const std::string& criteria, const FullTextIndex& index) {
+    std::string out;
+    bool replaced = false;
+    size_t at = 0;
+    ForEachWord(criteria, [&](std::string_view view) {
+        const size_t begin = static_cast<size_t>(view.data() - criteria.data());
+        const size_t end = begin + view.size();
+        const std::string word(view);
+        const std::string upper = UpperCaseText(word);
+        std::string closest;
+        if (upper != "AND" && upper != "OR" && upper != "NOT" && upper != "NEAR")
+            closest = index.ClosestWord(word);
+        out += criteria.substr(at, begin - at);
+        out += closest.empty() ? word : closest;
+        replaced = replaced || !closest.empty();
+        at = end;
+    });
+    return replaced ? out + criteria.substr(at) : std::string();
+}
+
+}  // namespace
+
 FullTextSearch& FullTextSearchComponent() {
     static FullTextSearch component;
     return component;
@@ -428,6 +454,7 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     bFTSlastIgnoreCase = Options.ignoreCase;
     LastSearchOutcome = SearchOutcome::Done;
     SearchMessage.clear();
+    DidYouMean.clear();
     std::string text = criteria;
     WordMatch match = Options.match;
     for (char& c : text) {
@@ -519,6 +546,7 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
         FullTextResults.push_back(std::move(r));
     }
     FullTextResultsAvailable = !FullTextResults.empty();
+    if (!FullTextResultsAvailable) DidYouMean = SpellingSuggestion(criteria, *index_);
     std::lock_guard lock(mutex_);
     if (!note_.empty() && !noteShown_) {
         SearchMessage += (SearchMessage.empty() ? "" : " ") + note_;

@@ -136,6 +136,9 @@ class FullTextSearch : public SearchListSource {
     bool Search(const std::string& criteria, const std::string& publicationData,
                 const std::atomic<bool>* cancel = nullptr);
     SearchOutcome LastSearchOutcome = SearchOutcome::Done;
+    // When the last search found nothing: the criteria with each word that the index does not
+    // hold replaced by the closest word it does ("Did you mean ..."); empty otherwise.
+    std::string DidYouMean;
     std::string SearchMessage;  // empty when the last search ran in full
 
     // The extract of result i of the last search (its words around the best hits, marked);

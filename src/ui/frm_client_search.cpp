@@ -101,8 +101,11 @@ void frmClient::RunFullTextSearch(const std::string& criteria, const std::string
     if (search.LastSearchOutcome == SearchOutcome::Refused) return;
     // A search that finds nothing leaves the page as it is and says so.
     if (!search.FullTextResultsAvailable) {
-        ui_.ShowMessage(kNoResultsFound, kApplicationTitle, MessageButtons::Ok,
-                        MessageIcon::Information);
+        ui_.ShowMessage(
+            search.DidYouMean.empty()
+                ? std::string(kNoResultsFound)
+                : std::string(kNoResultsFound) + ". Did you mean: " + search.DidYouMean + "?",
+            kApplicationTitle, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
     DoBuiltInAction("GO_LastResultsPage");

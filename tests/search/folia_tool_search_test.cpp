@@ -78,6 +78,12 @@ TEST_F(FoliaToolSearchTest, IndexThenSearch) {
     EXPECT_NE(json.output.find("\"rank\":2,"), std::string::npos) << json.output;
     EXPECT_EQ(json.output.find("\"rank\":3,"), std::string::npos) << json.output;
 
+    // A search that finds nothing offers the closest words of the index.
+    auto typo = Tool("search '" + project_ + "' 'pensoin AND reveiw'");
+    EXPECT_NE(typo.output.find("No Results Found\nDid you mean: pension AND review\n"),
+              std::string::npos)
+        << typo.output;
+
     auto modes = Tool("search '" + project_ + "' PAY --case --mode start");
     EXPECT_NE(modes.output.find("1 matches found on 1 page(s)"), std::string::npos) << modes.output;
     auto phrase = Tool("search '" + project_ + "' 'pay NOT \"pay review\"'");

@@ -114,6 +114,27 @@ TEST_F(RelevanceTest, ExtractIsTheRunOfWordsHoldingTheMostWordsSearched) {
     EXPECT_TRUE(index_->Extract(3, terms_, WordMatch::WholeWord, true).text.empty());
 }
 
+TEST_F(RelevanceTest, ClosestWordOfTheIndexForAWordItDoesNotHold) {
+    Index({{"One", "<p>kettle kettle Kettle cattle saucepan tea Saucepan</p>"},
+           {"Two", "<p>kettle cattle</p>"},
+           {"Three", "<p>cattle</p>"}});
+    const struct {
+        const char* word;
+        const char* closest;
+    } cases[] = {
+        {"ketle", "kettle"},     // one letter left out
+        {"KETTEL", "kettle"},    // two edits, letter case ignored
+        {"kettle", ""},          // the index holds it
+        {"sacepn", "saucepan"},  // two edits in a long word
+        {"sacpn", ""},           // three
+        {"te", "tea"},           // one edit in a short word
+        {"ta", "tea"},           //
+        {"xy", ""},              // two edits are too many for a short word
+        {"kattle", "cattle"},    // one edit each: the word on more pages
+    };
+    for (const auto& c : cases) EXPECT_EQ(index_->ClosestWord(c.word), c.closest) << c.word;
+}
+
 TEST_F(RelevanceTest, AnIndexOfAnOlderFormatIsRefusedByName) {
     Index({{"Page", "<p>kettle</p>"}});
     index_.reset();
