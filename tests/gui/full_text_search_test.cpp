@@ -277,6 +277,19 @@ class FullTextSearchTest : public QObject {
                      folia::FullTextSearchComponent().rs_Length()),
                  std::string("tide"));
     }
+
+    void aSearchThatFindsNothingOffersTheClosestWord() {
+        messages_->messages.clear();
+        window()->RunBuiltInAction("SHOW_SearchFullTextStandard");
+        folia::ui::frmStandardSearch* dialog = window()->StandardSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 10000);
+        dialog->chkFilterOnPrevious()->setChecked(false);
+        dialog->txtCriteria()->setText(QStringLiteral("tyde"));
+        QTest::mouseClick(dialog->cmdSpindex2(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!messages_->messages.isEmpty(), 10000);
+        QVERIFY2(messages_->messages.last().endsWith("No Results Found. Did you mean: tide?"),
+                 qPrintable(messages_->messages.join("\n")));
+    }
 };
 
 int main(int argc, char** argv) {
