@@ -613,6 +613,7 @@ void FullTextSearch::Reset() {
     Options = {};
     LastSearchOutcome = SearchOutcome::Done;
     SearchMessage.clear();
+    DidYouMean.clear();
     index_.reset();
     recent_.clear();
     lastTerms_.clear();
