@@ -200,28 +200,36 @@ int main(int argc, char** argv) {
     };
     const std::string temp = (root / "temp").string();
     fs::create_directories(temp);
-    std::vector<double> times;
-    for (int round = 0; round < 15; ++round) {
-        for (const auto& [criteria, match] : queries) {
-            search.Options.match = match;
-            FullTextNavigationFlags flags;
-            auto t0 = Clock::now();
-            search.Search(criteria, "");
-            const double searchMs = Seconds(t0) * 1000;
-            std::string definition = BuildFullTextResultsPage(search, temp, flags);
-            times.push_back(Seconds(t0) * 1000);
-            if (round == 0)
-                std::printf("  %-28s mode %d: %5zu pages, %6.1f ms (search %.1f ms)\n",
-                            criteria.c_str(), static_cast<int>(match),
-                            search.FullTextResults.size(), times.back(), searchMs);
+    // Every query 15 times: search plus results page, in ms; the first round is printed.
+    auto timeQueries = [&](const char* label, bool print) {
+        std::vector<double> times;
+        for (int round = 0; round < 15; ++round) {
+            for (const auto& [criteria, match] : queries) {
+                search.Options.match = match;
+                FullTextNavigationFlags flags;
+                auto t0 = Clock::now();
+                search.Search(criteria, "");
+                const double searchMs = Seconds(t0) * 1000;
+                BuildFullTextResultsPage(search, temp, flags);
+                times.push_back(Seconds(t0) * 1000);
+                if (round == 0 && print)
+                    std::printf("  %-28s mode %d: %5zu pages, %6.1f ms (search %.1f ms)\n",
+                                criteria.c_str(), static_cast<int>(match),
+                                search.FullTextResults.size(), times.back(), searchMs);
+            }
+            fs::remove_all(temp);
+            fs::create_directories(temp);
         }
-        fs::remove_all(temp);
-        fs::create_directories(temp);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf(
-        "Search + results page over %zu queries: median %.1f ms, 90th %.1f ms, max %.1f ms\n",
-        times.size(), Median(times), times[times.size() * 9 / 10], times.back());
+        std::sort(times.begin(), times.end());
+        std::printf("%s over %zu queries: median %.1f ms, 90th %.1f ms, max %.1f ms\n", label,
+                    times.size(), Median(times), times[times.size() * 9 / 10], times.back());
+    };
+    timeQueries("Search + results page", true);
+    // The same, best first, on the page that shows the first results with their extracts.
+    search.Options.order = ResultOrder::Relevance;
+    search.Options.extractsPage = true;
+    timeQueries("Best first + page of extracts", false);
+    search.Options = {};
 
     // 3. Highlighter.
     BenchHighlighter(words);

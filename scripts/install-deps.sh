@@ -16,7 +16,7 @@ packages=(
   libspdlog-dev libfmt-dev
   libcli11-dev nlohmann-json3-dev
   libboost-dev zlib1g-dev wrk
-  libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc
+  libgtest-dev libgmock-dev libbenchmark-dev python3.11-doc zim-tools kiwix-tools
   xvfb xauth fonts-dejavu-core
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-qpa-plugins qt6-l10n-tools qt6-translations-l10n
   qt6-speech-dev qt6-speech-flite-plugin

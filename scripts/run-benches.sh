@@ -15,7 +15,8 @@ if [ $# -gt 0 ]; then
   names=("$@")
 else
   names=(spine_bench moves_bench tree_bench db_bench pg_bench search_bench search_query_bench
-         scale_bench usersig_bench edition_bench bench_ui bench_search_window serve_bench)
+         search_rank_bench scale_bench usersig_bench edition_bench bench_ui bench_search_window
+         serve_bench)
 fi
 for name in "${names[@]}"; do
   program=build-bench/bench/$name

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include <optional>
+
 #include "annotations/usg_usr_sig.h"
 #include "browse/ly_browser_object.h"
 #include "browse/ly_full_text_host.h"
@@ -177,8 +179,12 @@ void lyBrowserObject::PrintPreview() {
 
 std::string lyBrowserObject::BuildResultsPage() {
     FullTextNavigationFlags flags;
-    std::string definition =
-        BuildFullTextResultsPage(FullTextSearchComponent(), CurrentProject().TempFolder, flags);
+    const FullTextSearch& search = FullTextSearchComponent();
+    // The places of the results in the spine, for a page that shows them.
+    std::optional<ResultPlaces> places;
+    if (search.Options.extractsPage && SpineCurrent()) places.emplace(*SpineCurrent());
+    std::string definition = BuildFullTextResultsPage(search, CurrentProject().TempFolder, flags,
+                                                      places ? &*places : nullptr);
     // The page shown next enters the history as the results page.
     if (flags.bLogNextAsFTS) history_.SetFullText(true);
     return definition;

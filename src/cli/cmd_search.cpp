@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "cli/cli_registry.h"
 #include "cli/progress_bar.h"
 #include "search/full_text_results_page.h"
 #include "search/full_text_search.h"
+#include "search/result_places.h"
 #include "search/spine_index_pages.h"
 #include "search/stop_list.h"
 #include "search/term_highlighter.h"
@@ -133,11 +135,95 @@ const bool indexRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
     });
 });
 
+// The places of a spine's leaves; none when the spine cannot be read (its name is then left
+// out of the results, which still name their pages).
+ResultPlaces PlacesOfSpine(const std::string& spinePath, const ProjectSettings& project) {
+    ezSpine spine;
+    ConsoleUserInterface ui;
+    spine.SetLibraryFolder(project.LibraryFolder);
+    spine.SetUserInterface(&ui);
+    if (spine.Load(spinePath)) return ResultPlaces(spine);
+    return ResultPlaces(ezSpine());
+}
+
+size_t ShownResults(const FullTextSearch& search, size_t limit) {
+    return limit == 0 ? search.FullTextResults.size()
+                      : std::min(limit, search.FullTextResults.size());
+}
+
+// The extract with its marked words in bold on a terminal, between asterisks elsewhere.
+std::string MarkedExtract(const SearchExtract& extract, bool terminal) {
+    const char* open = terminal ? "\033[1m" : "*";
+    const char* close = terminal ? "\033[0m" : "*";
+    std::string text;
+    size_t at = 0;
+    for (const auto& mark : extract.marks) {
+        text += extract.text.substr(at, mark.begin - at);
+        text += open;
+        text += extract.text.substr(mark.begin, mark.end - mark.begin);
+        text += close;
+        at = mark.end;
+    }
+    return text + extract.text.substr(at);
+}
+
+void PrintRankedResults(const FullTextSearch& search, const std::string& spinePath,
+                        const ProjectSettings& project, size_t limit) {
+    const ResultPlaces places = PlacesOfSpine(spinePath, project);
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const size_t shown = ShownResults(search, limit);
+    for (size_t i = 0; i < shown; ++i) {
+        const FullTextResult& r = search.FullTextResults[i];
+        std::cout << i + 1 << ". " << r.Title << " (" << MatchText(r.MatchCount) << ")\n";
+        const std::string place = places.Place(r.LeafReference);
+        std::cout << "   " << (place.empty() ? r.PageAddress : place) << "\n";
+        const SearchExtract extract = search.ResultExtract(i);
+        if (!extract.text.empty()) std::cout << "   " << MarkedExtract(extract, terminal) << "\n";
+    }
+    if (shown < search.FullTextResults.size())
+        std::cout << "(" << search.FullTextResults.size() - shown
+                  << " more; --limit 0 shows them all)\n";
+}
+
+// Marks are byte ranges of the extract's UTF-8 text.
+void PrintResultsJson(const FullTextSearch& search, const std::string& criteria,
+                      const std::string& order, const std::string& spinePath,
+                      const ProjectSettings& project, size_t limit) {
+    const ResultPlaces places = PlacesOfSpine(spinePath, project);
+    int64_t matches = 0;
+    for (const auto& r : search.FullTextResults) matches += r.MatchCount;
+    nlohmann::json out = {{"criteria", criteria},
+                          {"order", order},
+                          {"matches", matches},
+                          {"pages", search.FullTextResults.size()},
+                          {"results", nlohmann::json::array()}};
+    if (!search.SearchMessage.empty()) out["message"] = search.SearchMessage;
+    if (!search.DidYouMean.empty()) out["didYouMean"] = search.DidYouMean;
+    const size_t shown = ShownResults(search, limit);
+    for (size_t i = 0; i < shown; ++i) {
+        const FullTextResult& r = search.FullTextResults[i];
+        const SearchExtract extract = search.ResultExtract(i);
+        nlohmann::json marks = nlohmann::json::array();
+        for (const auto& mark : extract.marks) marks.push_back({mark.begin, mark.end});
+        out["results"].push_back({{"rank", i + 1},
+                                  {"title", r.Title},
+                                  {"address", r.PageAddress},
+                                  {"page", r.PageNumber},
+                                  {"place", places.Place(r.LeafReference)},
+                                  {"matches", r.MatchCount},
+                                  {"relevance", r.Relevance},
+                                  {"extract", extract.text},
+                                  {"marks", marks}});
+    }
+    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
 const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("search", "Search a publication's full text");
     struct Args {
-        std::string project, criteria, spine, mode = "whole";
-        bool matchCase = false;
+        std::string project, criteria, spine, mode = "whole", order = "relevance";
+        bool matchCase = false, json = false;
+        size_t limit = 20;
     };
     auto args = std::make_shared<Args>();
     cmd->add_option("project", args->project, "the project file (.ezp)")->required();
@@ -146,6 +232,13 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
     cmd->add_option("--mode", args->mode, "word matching: whole, start or anywhere")
         ->check(CLI::IsMember({"whole", "start", "anywhere"}));
     cmd->add_flag("--case", args->matchCase, "match letter case");
+    cmd->add_option("--order", args->order,
+                    "relevance (best first, with title, place and extract) or reading (every "
+                    "matching page in reading order, one line each)")
+        ->check(CLI::IsMember({"relevance", "reading"}));
+    cmd->add_flag("--json", args->json, "print the results as JSON");
+    cmd->add_option("--limit", args->limit,
+                    "the most results shown with their extracts (0: all); default 20");
     cmd->callback([args, &exitCode] {
         const ProjectSettings& project = LoadProjectForTool(args->project);
         const std::string spinePath =
@@ -174,17 +267,29 @@ const bool searchRegistered = RegisterCommand([](CLI::App& app, int& exitCode) {
         search.Options.match = args->mode == "start"      ? WordMatch::StartOfWord
                                : args->mode == "anywhere" ? WordMatch::AnywhereInWord
                                                           : WordMatch::WholeWord;
+        const bool reading = args->order == "reading";
+        search.Options.order = reading ? ResultOrder::Reading : ResultOrder::Relevance;
         search.Search(args->criteria, "");
         if (!search.SearchMessage.empty()) std::cerr << search.SearchMessage << "\n";
         if (search.LastSearchOutcome == SearchOutcome::Refused) {
             exitCode = 1;
             return;
         }
-        for (const auto& r : search.FullTextResults)
-            std::cout << r.MatchCount << "\t" << r.LeafReference << "\t" << r.Title << "\n";
-        std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;
-        if (EndsWith(summary, "<BR><BR>")) summary.resize(summary.size() - 8);
-        std::cout << summary << std::endl;
+        if (args->json) {
+            PrintResultsJson(search, args->criteria, args->order, spinePath, project, args->limit);
+        } else if (reading) {
+            for (const auto& r : search.FullTextResults)
+                std::cout << r.MatchCount << "\t" << r.LeafReference << "\t" << r.Title << "\n";
+        } else {
+            PrintRankedResults(search, spinePath, project, args->limit);
+        }
+        if (!args->json) {
+            std::string summary = MakeFullTextResultsPage(search.FullTextResults).summary;
+            if (EndsWith(summary, "<BR><BR>")) summary.resize(summary.size() - 8);
+            std::cout << summary << std::endl;
+            if (!search.DidYouMean.empty())
+                std::cout << "Did you mean: " << search.DidYouMean << std::endl;
+        }
         // The check of the pages (and the new index when they changed) ends before the program.
         search.WaitForIndex();
         const std::string note = search.IndexNote();

@@ -40,6 +40,16 @@ const std::string& JoinOperatorOf(const SearchTerm& term) {
     return term.Operator;
 }
 
+// The words of a term: a phrase's words, or the words of its text.
+std::vector<std::string_view> TermWords(const SearchTerm& term) {
+    if (!term.IsPhrase) return SplitWords(term.Text);
+    std::vector<std::string_view> words;
+    for (const auto& w : term.Words) {
+        for (auto part : SplitWords(w)) words.push_back(part);
+    }
+    return words;
+}
+
 uint32_t CountOverlapping(std::string_view haystack, std::string_view needle) {
     uint32_t n = 0;
     for (size_t p = haystack.find(needle); p != std::string_view::npos;
@@ -109,6 +119,12 @@ std::string FullTextIndex::Metadata(const char* key) const {
 bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void(double)>& progress,
                          const std::atomic<bool>* cancel) {
     try {
+        const std::string format = db_->get_metadata(kIndexFormatKey);
+        if (format != kIndexFormat)
+            throw Error("The search index " + path_ + " has format " +
+                        (format.empty() ? std::string("1") : format) + ", not " + kIndexFormat +
+                        " (it was written by another version of this program): it has to be "
+                        "built again");
         size_t expected = 0;
         try {
             expected = std::stoul(db_->get_metadata(kIndexTermCountKey));
@@ -130,6 +146,7 @@ bool FullTextIndex::Load(std::vector<IndexWord>* words, const std::function<void
         size_t i = 0;
         if (!listed) words_.reserve(expected);
         for (auto it = db_->allterms_begin(); !listed && it != db_->allterms_end(); ++it, ++i) {
+            if (IsWeightedTerm(*it)) continue;
             words_.push_back(*it);
             if ((i & 1023) == 1023) {
                 if (cancel && cancel->load()) return false;
@@ -408,6 +425,23 @@ std::vector<PageMatches> FullTextIndex::Evaluate(const std::vector<SearchTerm>& 
     }
 }
 
+std::vector<FullTextIndex::SoughtWord> FullTextIndex::SoughtWords(
+    const std::vector<SearchTerm>& terms, WordMatch match, bool ignoreCase) const {
+    std::vector<SoughtWord> sought;
+    for (const SearchTerm& term : terms) {
+        if (JoinOperatorOf(term) == "NOT") continue;
+        for (std::string_view w : TermWords(term)) {
+            std::string key = ignoreCase ? UpperCaseText(w) : std::string(w);
+            if (std::any_of(sought.begin(), sought.end(),
+                            [&key](const SoughtWord& s) { return s.key == key; }))
+                continue;
+            bool cut = false;
+            sought.push_back({std::move(key), Expand(std::string(w), match, ignoreCase, cut)});
+        }
+    }
+    return sought;
+}
+
 std::vector<PageMatches> FullTextIndex::EvaluateTerms(const std::vector<SearchTerm>& terms,
                                                       WordMatch match, bool ignoreCase,
                                                       const std::vector<uint32_t>* restrictTo,
@@ -417,14 +451,7 @@ std::vector<PageMatches> FullTextIndex::EvaluateTerms(const std::vector<SearchTe
     std::vector<Operand> operands;
     for (const SearchTerm& term : terms) {
         Operand operand;
-        std::vector<std::string_view> words;
-        if (term.IsPhrase) {
-            for (const auto& w : term.Words) {
-                for (auto part : SplitWords(w)) words.push_back(part);
-            }
-        } else {
-            words = SplitWords(term.Text);
-        }
+        const std::vector<std::string_view> words = TermWords(term);
         operand.op = JoinOperatorOf(term);
         if (words.empty()) continue;
         for (auto w : words) {

@@ -40,6 +40,29 @@ struct PageMatches {
     bool operator==(const PageMatches&) const = default;
 };
 
+// An extract of a page: a run of its words around its best hits, joined by blanks, and the
+// byte ranges of the words searched for in it.
+struct SearchExtract {
+    struct Mark {
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    std::string text;
+    std::vector<Mark> marks;
+};
+
+// Weights of the relevance order: Xapian's BM25 over the page's text, where a word of one of
+// its headings counts kHeadingWeight times, plus kTitleWeight times BM25 over its title alone
+// (a short title holding the words weighs more than a long one); a longer word that only
+// starts with or holds the criteria word counts kVariantWeight of the word itself.
+inline constexpr double kTitleWeight = 10.0;
+inline constexpr double kHeadingWeight = 1.5;
+inline constexpr double kVariantWeight = 0.5;
+// The most index words of one criteria word that weigh in the relevance order.
+inline constexpr size_t kRankedWordsPerTerm = 64;
+// The words of an extract.
+inline constexpr size_t kExtractWords = 32;
+
 // NEAR: the words must start within this many word positions of each other.
 inline constexpr uint32_t kNearWindow = 10;
 // The most index words one criteria word is expanded to (start of word, anywhere in word).
@@ -96,6 +119,22 @@ class FullTextIndex {
                                       const std::atomic<bool>* cancel = nullptr,
                                       std::vector<std::string>* cutWords = nullptr) const;
 
+    // The relevance of each page of pages (as Evaluate found them for the same terms), in the
+    // same order: Xapian's BM25 weight of the criteria words that are not NOT terms, a word of
+    // the title or a heading weighing more than one of the text (kTitleWeight,
+    // kHeadingWeight) and the very word searched more than longer words holding it.
+    std::vector<double> Relevance(const std::vector<SearchTerm>& terms, WordMatch match,
+                                  bool ignoreCase, const std::vector<PageMatches>& pages) const;
+    // The extract of page n (from 1) for the terms: the kExtractWords words holding the most
+    // different criteria words, then the most hits. Empty when the page's words are not at hand.
+    SearchExtract Extract(uint32_t page, const std::vector<SearchTerm>& terms, WordMatch match,
+                          bool ignoreCase) const;
+
+    // The word of the index closest in spelling to word (letter case ignored): at most one
+    // edit away for a word of up to four letters, two for a longer one; among equals, the one
+    // on the most pages. Empty when none is that close or word itself is in the index.
+    std::string ClosestWord(const std::string& word) const;
+
   private:
     std::string Metadata(const char* key) const;
     struct Expansion {
@@ -110,6 +149,13 @@ class FullTextIndex {
         auto operator<=>(const PagePosition&) const = default;
     };
 
+    // The criteria words of the terms that are not NOT terms, each once, with what they match.
+    struct SoughtWord {
+        std::string key;  // as searched (upper case when case is ignored)
+        std::vector<Expansion> expansions;
+    };
+    std::vector<SoughtWord> SoughtWords(const std::vector<SearchTerm>& terms, WordMatch match,
+                                        bool ignoreCase) const;
     std::vector<PageMatches> EvaluateTerms(const std::vector<SearchTerm>& terms, WordMatch match,
                                            bool ignoreCase, const std::vector<uint32_t>* restrictTo,
                                            const std::atomic<bool>* cancel,
@@ -138,6 +184,13 @@ class FullTextIndex {
     size_t pageCount_ = 0;
     mutable std::vector<PageRecord> records_;  // every record, once LoadRecords has run
     PageWordSequences sequences_;              // the words of each page in order
+    // The number of words of each page's title (index = page number), read when first needed.
+    mutable std::vector<uint16_t> titleLengths_;
+    mutable double averageTitleLength_ = 1;
+    void LoadTitleLengths() const;
+    // BM25 over the titles of the pages marked in found, into weights (index = page number).
+    void AddTitleWeights(const std::vector<SoughtWord>& words, const std::vector<uint8_t>& found,
+                         std::vector<double>& weights) const;
 };
 
 }  // namespace folia

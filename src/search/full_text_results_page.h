@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/full_text_search.h"
+#include "search/result_places.h"
 #include "search/results_page_definition.h"
 
 namespace folia {
@@ -29,10 +30,19 @@ struct FullTextResultsPage {
 // with HTML escapes, so a title reads as text whatever characters it holds.
 FullTextResultsPage MakeFullTextResultsPage(const std::vector<FullTextResult>& results);
 
+// The page of the last search with each result's title, its place in the spine (from places,
+// when given) and its extract with the words searched marked, for the first
+// kResultsWithExtracts; the later results are a line each. Its type follows the reader's zoom
+// and light or dark pages; the link elements are those of MakeFullTextResultsPage.
+FullTextResultsPage MakeExtractsResultsPage(const FullTextSearch& search,
+                                            const ResultPlaces* places);
+
 // Writes the page and its definition to new files in the tempfiles folder and returns the
-// definition's path; "" when no results are available. Sets both flags.
+// definition's path; "" when no results are available. Sets both flags. The page is the one of
+// extracts when the search's options ask for it.
 std::string BuildFullTextResultsPage(const FullTextSearch& search, const std::string& tempFolder,
-                                     FullTextNavigationFlags& flags);
+                                     FullTextNavigationFlags& flags,
+                                     const ResultPlaces* places = nullptr);
 
 // A history entry (type, value): ("FTS", "") instead of the page's own while bLogNextAsFTS is
 // set, which it clears.

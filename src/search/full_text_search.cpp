@@ -131,6 +131,32 @@ bool IndexBuiltFrom(const StoredStamp& index, const std::string& fingerprint,
     return true;
 }
 
+namespace {
+
+// The criteria with each word the index does not hold replaced by the closest word it does;
+// empty when no word was replaced. Operators and the rest of the criteria stay as written.
+std::string SpellingSuggestion(const std::string& criteria, const FullTextIndex& index) {
+    std::string out;
+    bool replaced = false;
+    size_t at = 0;
+    ForEachWord(criteria, [&](std::string_view view) {
+        const size_t begin = static_cast<size_t>(view.data() - criteria.data());
+        const size_t end = begin + view.size();
+        const std::string word(view);
+        const std::string upper = UpperCaseText(word);
+        std::string closest;
+        if (upper != "AND" && upper != "OR" && upper != "NOT" && upper != "NEAR")
+            closest = index.ClosestWord(word);
+        out += criteria.substr(at, begin - at);
+        out += closest.empty() ? word : closest;
+        replaced = replaced || !closest.empty();
+        at = end;
+    });
+    return replaced ? out + criteria.substr(at) : std::string();
+}
+
+}  // namespace
+
 FullTextSearch& FullTextSearchComponent() {
     static FullTextSearch component;
     return component;
@@ -428,6 +454,7 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     bFTSlastIgnoreCase = Options.ignoreCase;
     LastSearchOutcome = SearchOutcome::Done;
     SearchMessage.clear();
+    DidYouMean.clear();
     std::string text = criteria;
     WordMatch match = Options.match;
     for (char& c : text) {
@@ -484,6 +511,27 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
     // Many pages found: every record at once, which later searches reuse, is quicker than
     // one read each.
     if (found.size() > kRecordsReadOneByOne) index_->LoadRecords();
+    std::vector<double> weights;
+    if (Options.order == ResultOrder::Relevance && !found.empty()) {
+        weights = index_->Relevance(terms, match, Options.ignoreCase, found);
+        std::vector<size_t> order(found.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // found is in reading order, which a stable sort keeps among equal weights.
+        std::stable_sort(order.begin(), order.end(),
+                         [&weights](size_t a, size_t b) { return weights[a] > weights[b]; });
+        std::vector<PageMatches> sorted;
+        std::vector<double> sortedWeights;
+        sorted.reserve(found.size());
+        sortedWeights.reserve(found.size());
+        for (size_t i : order) {
+            sorted.push_back(found[i]);
+            sortedWeights.push_back(weights[i]);
+        }
+        found = std::move(sorted);
+        weights = std::move(sortedWeights);
+    }
+    lastTerms_ = terms;
+    lastMatch_ = match;
     FullTextResults.reserve(found.size());
     for (const PageMatches& m : found) {
         PageRecord record = index_->Record(m.page);
@@ -494,15 +542,23 @@ bool FullTextSearch::Search(const std::string& criteria, const std::string& publ
         r.Title = std::move(record.title);
         r.SpineFile = std::move(record.spineFile);
         r.LeafReference = std::move(record.leafReference);
+        if (!weights.empty()) r.Relevance = weights[FullTextResults.size()];
         FullTextResults.push_back(std::move(r));
     }
     FullTextResultsAvailable = !FullTextResults.empty();
+    if (!FullTextResultsAvailable) DidYouMean = SpellingSuggestion(criteria, *index_);
     std::lock_guard lock(mutex_);
     if (!note_.empty() && !noteShown_) {
         SearchMessage += (SearchMessage.empty() ? "" : " ") + note_;
         noteShown_ = true;
     }
     return FullTextResultsAvailable;
+}
+
+SearchExtract FullTextSearch::ResultExtract(size_t i) const {
+    if (!index_ || i >= FullTextResults.size()) return {};
+    return index_->Extract(static_cast<uint32_t>(FullTextResults[i].PageNumber), lastTerms_,
+                           lastMatch_, bFTSlastIgnoreCase);
 }
 
 long FullTextSearch::rs_Length() const {
@@ -557,8 +613,10 @@ void FullTextSearch::Reset() {
     Options = {};
     LastSearchOutcome = SearchOutcome::Done;
     SearchMessage.clear();
+    DidYouMean.clear();
     index_.reset();
     recent_.clear();
+    lastTerms_.clear();
     std::lock_guard lock(mutex_);
     error_.clear();
     indexPath_.clear();

@@ -30,13 +30,24 @@ struct FullTextResult {
     std::string SpineFile;
     std::string LeafReference;
     int32_t Reserved = 0;  // carried
+    double Relevance = 0;  // the page's weight in the relevance order (0 in reading order)
 };
+
+// The order of the results: by relevance (ties in reading order), or in reading order.
+enum class ResultOrder { Reading, Relevance };
 
 struct SearchOptions {
     WordMatch match = WordMatch::WholeWord;
     bool ignoreCase = true;
     bool searchPreviousResults = false;
+    ResultOrder order = ResultOrder::Reading;
+    // The results page shows each result's place in the spine and an extract (for the first
+    // kResultsWithExtracts), rather than a line of title and matches.
+    bool extractsPage = false;
 };
+
+// The results of a results page that are shown with an extract; later ones are a line each.
+inline constexpr size_t kResultsWithExtracts = 50;
 
 // What the component needs to build an index itself.
 struct IndexSource {
@@ -125,7 +136,15 @@ class FullTextSearch : public SearchListSource {
     bool Search(const std::string& criteria, const std::string& publicationData,
                 const std::atomic<bool>* cancel = nullptr);
     SearchOutcome LastSearchOutcome = SearchOutcome::Done;
+    // When the last search found nothing: the criteria with each word that the index does not
+    // hold replaced by the closest word it does ("Did you mean ..."); empty otherwise.
+    std::string DidYouMean;
     std::string SearchMessage;  // empty when the last search ran in full
+
+    // The extract of result i of the last search (its words around the best hits, marked);
+    // computed when asked for, so only for the results shown. Empty when there is no such
+    // result.
+    SearchExtract ResultExtract(size_t i) const;
 
     // Recent searches, oldest first (rs_Length is the highest index, -1 when there are none).
     long rs_Length() const override;
@@ -175,6 +194,9 @@ class FullTextSearch : public SearchListSource {
     std::string refreshedPath_;
     std::unique_ptr<FullTextIndex> index_;
     std::vector<RecentSearch> recent_;
+    // The last search as evaluated, for its extracts.
+    std::vector<SearchTerm> lastTerms_;
+    WordMatch lastMatch_ = WordMatch::WholeWord;
 };
 
 // The process-wide search component.

@@ -13,13 +13,20 @@ namespace {
 
 struct Extraction {
     PageWordSink onWord = nullptr;
+    PageWordSink onHeadingWord = nullptr;
     void* context = nullptr;
-    std::string pending;  // text since the last tag
-    int skipDepth = 0;    // inside script, style, title or textarea
+    int headingDepth = 0;  // inside H1 to H6
+    std::string pending;   // text since the last tag
+    int skipDepth = 0;     // inside script, style, title or textarea
     bool inTitle = false;
     bool titleDone = false;
     std::string title;
 };
+
+bool IsHeading(const xmlChar* name) {
+    const char* n = reinterpret_cast<const char*>(name);
+    return (n[0] == 'h' || n[0] == 'H') && n[1] >= '1' && n[1] <= '6' && n[2] == '\0';
+}
 
 bool IsSkipped(const xmlChar* name, bool& isTitle) {
     const char* n = reinterpret_cast<const char*>(name);
@@ -30,13 +37,18 @@ bool IsSkipped(const xmlChar* name, bool& isTitle) {
 
 void Flush(Extraction& x) {
     if (x.pending.empty()) return;
-    ForEachWord(x.pending, [&x](std::string_view w) { x.onWord(x.context, w); });
+    const bool heading = x.headingDepth > 0 && x.onHeadingWord;
+    ForEachWord(x.pending, [&x, heading](std::string_view w) {
+        x.onWord(x.context, w);
+        if (heading) x.onHeadingWord(x.context, w);
+    });
     x.pending.clear();
 }
 
 void OnStart(void* ctx, const xmlChar* name, const xmlChar**) {
     auto& x = *static_cast<Extraction*>(ctx);
     Flush(x);
+    if (IsHeading(name)) ++x.headingDepth;
     bool isTitle;
     if (IsSkipped(name, isTitle)) {
         ++x.skipDepth;
@@ -47,6 +59,7 @@ void OnStart(void* ctx, const xmlChar* name, const xmlChar**) {
 void OnEnd(void* ctx, const xmlChar* name) {
     auto& x = *static_cast<Extraction*>(ctx);
     Flush(x);
+    if (IsHeading(name) && x.headingDepth > 0) --x.headingDepth;
     bool isTitle;
     if (IsSkipped(name, isTitle) && x.skipDepth > 0) {
         --x.skipDepth;
@@ -83,9 +96,11 @@ std::string CollapseBlanks(const std::string& text) {
 
 }  // namespace
 
-std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context) {
+std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context,
+                             PageWordSink onHeadingWord) {
     Extraction x;
     x.onWord = onWord;
+    x.onHeadingWord = onHeadingWord;
     x.context = context;
     htmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);

@@ -20,8 +20,9 @@ PageText ExtractPageText(const std::string& pageBytes);
 
 // The same, handing each word to onWord as soon as it is found (the view lives only during
 // the call) instead of collecting them; the page is fed to the parser in pieces. Returns the
-// title.
+// title. onHeadingWord, when given, also gets each word of a heading (H1 to H6), after onWord.
 using PageWordSink = void (*)(void* context, std::string_view word);
-std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context);
+std::string ExtractPageWords(const std::string& pageBytes, PageWordSink onWord, void* context,
+                             PageWordSink onHeadingWord = nullptr);
 
 }  // namespace folia

@@ -11,6 +11,7 @@
 
 #include "search/page_text.h"
 #include "search/page_word_sequences.h"
+#include "search/word_characters.h"
 #include "spine/page_cipher.h"
 #include "support/error.h"
 #include "support/files.h"
@@ -58,6 +59,13 @@ struct PageSink {
         }
         sink.sequences->AddWord(word, kLongestIndexedWord);
     }
+    static void AddHeading(void* context, std::string_view word) {
+        static_cast<PageSink*>(context)->AddWeighted(kHeadingTermPrefix, word);
+    }
+    void AddWeighted(std::string_view prefix, std::string_view word) {
+        term = WeightedTerm(prefix, word);
+        if (term.size() <= kLongestIndexedWord) doc->add_term(term);
+    }
 };
 
 // Postings (a word of a page) added to the database between two commits: each commit
@@ -90,6 +98,12 @@ std::string AsidePath(const std::string& databasePath) {
 
 std::string SearchIndexPath(const std::string& folder, const std::string& indexName) {
     return JoinPath(folder, indexName + ".fts");
+}
+
+std::string WeightedTerm(std::string_view prefix, std::string_view word) {
+    std::string term(prefix);
+    term += UpperCaseText(word);
+    return term;
 }
 
 std::string EncodeRecordData(const std::string& address, const std::string& title,
@@ -250,11 +264,18 @@ IndexBuildResult BuildSearchIndex(const std::string& databasePath,
             AddPageContent(content, page, page.enciphered ? nullptr : &bytes);
             enciphered = enciphered || page.enciphered;
             doc.clear_terms();
+            doc.clear_values();
             sink.doc = &doc;
-            const std::string title = ExtractPageWords(bytes, PageSink::Add, &sink);
+            std::string title = ExtractPageWords(bytes, PageSink::Add, &sink, PageSink::AddHeading);
             sequences.EndPage();
-            doc.set_data(EncodeRecordData(page.address, title.empty() ? page.title : title,
-                                          page.spineFile, page.leafReference));
+            if (title.empty()) title = page.title;
+            uint32_t titleWords = 0;
+            ForEachWord(title, [&sink, &titleWords](std::string_view w) {
+                sink.AddWeighted(kTitleTermPrefix, w);
+                ++titleWords;
+            });
+            doc.add_value(kTitleLengthSlot, Xapian::sortable_serialise(titleWords));
+            doc.set_data(EncodeRecordData(page.address, title, page.spineFile, page.leafReference));
             db.add_document(doc);
             // Written out in batches, so that memory stays the same whatever the number of
             // pages.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folia {
@@ -93,9 +94,22 @@ inline constexpr const char* kIndexFoldersKey = "folia.folders";
 inline constexpr const char* kIndexQuickKey = "folia.quick";
 inline constexpr const char* kIndexTermCountKey = "folia.termcount";
 inline constexpr const char* kIndexFormatKey = "folia.format";
-inline constexpr const char* kIndexFormat = "2";
+// 3: the title and headings of each page are held as weighted terms too.
+inline constexpr const char* kIndexFormat = "3";
 // The longest word the index keeps (Xapian's term limit, in bytes).
 inline constexpr size_t kLongestIndexedWord = 240;
+
+// Terms that weigh a page's title and its headings (H1 to H6) in the relevance order: the
+// prefix and the word in upper case. No word holds the prefix's first byte, so they never mix
+// with the page's words, and the word list leaves them out.
+inline constexpr std::string_view kTitleTermPrefix = "\x01T";
+inline constexpr std::string_view kHeadingTermPrefix = "\x01H";
+std::string WeightedTerm(std::string_view prefix, std::string_view word);
+// The value slot of a document that holds the number of words of its title.
+inline constexpr unsigned kTitleLengthSlot = 0;
+inline bool IsWeightedTerm(std::string_view term) {
+    return !term.empty() && term[0] == '\x01';
+}
 
 // The record data of a document: the result fields joined by line feeds.
 std::string EncodeRecordData(const std::string& address, const std::string& title,

@@ -20,7 +20,11 @@ namespace folia::ui {
 void frmClient::InitFullTextSearch() {
     lyBrowserObject* main = DefaultBrowserObject();
     if (!main || !main->SpineCurrent()) return;
-    folia::InitFullTextSearch(*main->SpineCurrent(), FullTextSearchComponent());
+    FullTextSearch& search = FullTextSearchComponent();
+    folia::InitFullTextSearch(*main->SpineCurrent(), search);
+    // The window lists the best pages first, each with its place and an extract.
+    search.Options.order = ResultOrder::Relevance;
+    search.Options.extractsPage = true;
 }
 
 bool frmClient::SearchInitialisedOrTell() {
@@ -100,8 +104,11 @@ void frmClient::RunFullTextSearch(const std::string& criteria, const std::string
     if (search.LastSearchOutcome == SearchOutcome::Refused) return;
     // A search that finds nothing leaves the page as it is and says so.
     if (!search.FullTextResultsAvailable) {
-        ui_.ShowMessage(kNoResultsFound, kApplicationTitle, MessageButtons::Ok,
-                        MessageIcon::Information);
+        ui_.ShowMessage(
+            search.DidYouMean.empty()
+                ? std::string(kNoResultsFound)
+                : std::string(kNoResultsFound) + ". Did you mean: " + search.DidYouMean + "?",
+            kApplicationTitle, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
     DoBuiltInAction("GO_LastResultsPage");

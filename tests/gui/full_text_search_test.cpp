@@ -80,9 +80,43 @@ class FullTextSearchTest : public QObject {
         QTest::mouseClick(dialog->cmdSpindex2(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QVERIFY(WaitForPage(mainPane(), ".ezt"));
-        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("18 matches found on 6 page(s)"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Search results: 18 matches on 6 pages"),
+                                 20000);
         QVERIFY2(BodyText().contains("Tides and timing (4 Matches)"), qPrintable(BodyText()));
         QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
+    }
+
+    // The page with most of the word and the word in its title comes first; each result shows
+    // its place in the spine and an extract with the word marked. Reading order is one choice
+    // away in the dialog.
+    void resultsComeBestFirstWithPlacesAndExtracts() {
+        QCOMPARE(Evaluate(mainPane(), "document.links[0].textContent"), QStringLiteral("Glossary"));
+        QCOMPARE(Evaluate(mainPane(), "document.links[1].textContent"),
+                 QStringLiteral("Tides and timing"));
+        QVERIFY2(BodyText().contains("Field craft > Tides and timing\nTides and timing The tide "
+                                     "decides everything on the marsh"),
+                 qPrintable(BodyText()));
+        QCOMPARE(Evaluate(mainPane(), "document.querySelectorAll('mark').length").toInt() >= 6,
+                 true);
+        QCOMPARE(Evaluate(mainPane(),
+                          "document.querySelector('.result:nth-of-type(3) mark')"
+                          ".textContent"),
+                 QStringLiteral("tide"));
+        folia::ui::frmStandardSearch* dialog = window()->StandardSearch();
+        QCOMPARE(dialog->cboSort()->currentIndex(), 0);
+        dialog->cboSort()->setCurrentIndex(1);
+        dialog->txtCriteria()->setText(QStringLiteral("tide"));
+        dialog->cmdSpindex2()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(mainPane(), "document.links[0].textContent") ==
+                                     QStringLiteral("Welcome to the marsh"),
+                                 20000);
+        QCOMPARE(folia::FullTextSearchComponent().FullTextResults.back().LeafReference,
+                 std::string("GLOSSARY"));
+        dialog->cboSort()->setCurrentIndex(0);
+        dialog->cmdSpindex2()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Evaluate(mainPane(), "document.links[0].textContent") == QStringLiteral("Glossary"),
+            20000);
     }
 
     void aResultOpensItsLeafWithTheWordsMarked() {
@@ -97,14 +131,15 @@ class FullTextSearchTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             Evaluate(mainPane(), "document.querySelectorAll('font[style]').length").toInt() > 0,
             20000);
-        // The hit buttons step to the next page with hits, and back.
+        // The hit buttons step to the next page with hits in the order shown, and back.
         window()->RunBuiltInAction("GO_FullText_NextResult");
-        QTRY_VERIFY_WITH_TIMEOUT(main->CurrentLeaf()->key() == "RECORDING", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(main->CurrentLeaf()->key() == "CREEKS", 20000);
         window()->RunBuiltInAction("GO_FullText_PrevResult");
         QTRY_VERIFY_WITH_TIMEOUT(main->CurrentLeaf()->key() == "TIMING", 20000);
         // The results page comes back through the history.
         window()->RunBuiltInAction("GO_LastResultsPage");
-        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("18 matches found on 6 page(s)"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Search results: 18 matches on 6 pages"),
+                                 20000);
     }
 
     void laterOpeningsOfferThePreviousResults() {
@@ -118,7 +153,7 @@ class FullTextSearchTest : public QObject {
         QTest::mouseClick(dialog->cmdSpindex2(), Qt::LeftButton);
         // Only pages of the earlier results are searched.
         QTRY_VERIFY_WITH_TIMEOUT(
-            BodyText().contains("found on") && !BodyText().contains("18 matches found"), 20000);
+            BodyText().contains("Search results:") && !BodyText().contains("18 matches on"), 20000);
         for (const folia::FullTextResult& r : folia::FullTextSearchComponent().FullTextResults) {
             if (r.MatchCount > 0)
                 QVERIFY2(r.LeafReference != "AVOCET", "outside the earlier results");
@@ -139,8 +174,8 @@ class FullTextSearchTest : public QObject {
         // Upper case finds the words in any case.
         QTest::keyClicks(box, QStringLiteral("BILL"));
         QTest::keyClick(box, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Avocet (") && BodyText().contains("found on"),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            BodyText().contains("Avocet (") && BodyText().contains("Search results:"), 20000);
         QCOMPARE(folia::FullTextSearchComponent().sFTSlastCriteria, std::string("BILL"));
         QVERIFY2(messages_->messages.isEmpty(), qPrintable(messages_->messages.join("\n")));
     }
@@ -220,8 +255,8 @@ class FullTextSearchTest : public QObject {
             main->CurrentLeaf()->key() == results[static_cast<size_t>(avocet)].LeafReference,
             20000);
         window()->RunBuiltInAction("GO_HistoryBack");
-        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Avocet (") && BodyText().contains("found on"),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            BodyText().contains("Avocet (") && BodyText().contains("Search results:"), 20000);
     }
 
     void aRecentSearchRunsAgain() {
@@ -236,10 +271,24 @@ class FullTextSearchTest : public QObject {
         list->lstResults()->setCurrentRow(tide);
         QTest::keyClick(list->lstResults(), Qt::Key_Return);
         QVERIFY(!list->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("18 matches found on 6 page(s)"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(BodyText().contains("Search results: 18 matches on 6 pages"),
+                                 20000);
         QCOMPARE(folia::FullTextSearchComponent().rs_CritData(
                      folia::FullTextSearchComponent().rs_Length()),
                  std::string("tide"));
+    }
+
+    void aSearchThatFindsNothingOffersTheClosestWord() {
+        messages_->messages.clear();
+        window()->RunBuiltInAction("SHOW_SearchFullTextStandard");
+        folia::ui::frmStandardSearch* dialog = window()->StandardSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 10000);
+        dialog->chkFilterOnPrevious()->setChecked(false);
+        dialog->txtCriteria()->setText(QStringLiteral("tyde"));
+        QTest::mouseClick(dialog->cmdSpindex2(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!messages_->messages.isEmpty(), 10000);
+        QVERIFY2(messages_->messages.last().endsWith("No Results Found. Did you mean: tide?"),
+                 qPrintable(messages_->messages.join("\n")));
     }
 };
 

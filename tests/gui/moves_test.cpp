@@ -398,16 +398,20 @@ class MovesTest : public QObject {
         search.LoadIndex("marsh", library, (root_ + "/cache").toStdString(),
                          folia::IndexSourceForSpineFile(library + "/marsh.ezs", library));
         search.WaitForIndex();
+        // In reading order, the order of the walk below.
+        search.Options.order = folia::ResultOrder::Reading;
         QVERIFY(search.Search("mud", ""));
 
         QVERIFY(Run("GO_LastResultsPage"));
-        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
+        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("Search results:"));
         // The status bar names the results, not the generated file.
         long matches = 0;
         for (const auto& result : search.FullTextResults) matches += result.MatchCount;
-        QVERIFY(matches > 1);
+        QVERIFY(matches > 1 && search.FullTextResults.size() > 1);
         QTRY_COMPARE(window()->Desktop()->PositionLabel()->text(),
-                     QStringLiteral("Search results: %1 matches").arg(matches));
+                     QStringLiteral("Search results: %1 matches on %2 pages")
+                         .arg(matches)
+                         .arg(search.FullTextResults.size()));
         QVERIFY(Run("GO_FullText_NextResult"));
         QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_FullText_NextResult"));
@@ -426,7 +430,7 @@ class MovesTest : public QObject {
         QVERIFY(Run("GO_HistoryBack"));
         QCOMPARE(LeafID(), QStringLiteral("1"));
         QVERIFY(Run("GO_HistoryBack"));
-        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("matches found on"));
+        QVERIFY(Evaluate(pane(), "document.body.innerText").contains("Search results:"));
         search.Reset();
     }
 

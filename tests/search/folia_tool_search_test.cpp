@@ -51,12 +51,38 @@ TEST_F(FoliaToolSearchTest, IndexThenSearch) {
     EXPECT_EQ(index.output.find('\r'), std::string::npos) << "no progress bar into a pipe";
     EXPECT_TRUE(FolderExists(dir_ / "library/demo.fts"));
 
-    auto search = Tool("search '" + project_ + "' pay");
+    auto search = Tool("search '" + project_ + "' pay --order reading");
     ASSERT_EQ(search.exitCode, 0) << search.output;
     EXPECT_NE(search.output.find("5\tTAXES\tTaxes and Pay\n"), std::string::npos) << search.output;
     EXPECT_NE(search.output.find("2\t-%-5\t"), std::string::npos) << search.output;
     EXPECT_NE(search.output.find("10 matches found on 4 page(s)\n"), std::string::npos)
         << search.output;
+
+    // By default the best page comes first, with its place in the spine and an extract.
+    auto ranked = Tool("search '" + project_ + "' pay --limit 1");
+    ASSERT_EQ(ranked.exitCode, 0) << ranked.output;
+    EXPECT_EQ(
+        ranked.output.find("1. Taxes and Pay (5 Matches)\n   Taxes\n   Taxes and *pay* The tax on "
+                           "*pay* is a tax *Pay* rise"),
+        0u)
+        << ranked.output;
+    EXPECT_NE(ranked.output.find("(3 more; --limit 0 shows them all)\n10 matches found on 4 page"),
+              std::string::npos)
+        << ranked.output;
+    auto json = Tool("search '" + project_ + "' pay --json --limit 2");
+    ASSERT_EQ(json.exitCode, 0) << json.output;
+    EXPECT_NE(json.output.find("\"matches\":10,\"order\":\"relevance\",\"pages\":4"),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"marks\":[[10,13],[25,28]"), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"rank\":2,"), std::string::npos) << json.output;
+    EXPECT_EQ(json.output.find("\"rank\":3,"), std::string::npos) << json.output;
+
+    // A search that finds nothing offers the closest words of the index.
+    auto typo = Tool("search '" + project_ + "' 'pensoin AND reveiw'");
+    EXPECT_NE(typo.output.find("No Results Found\nDid you mean: pension AND review\n"),
+              std::string::npos)
+        << typo.output;
 
     auto modes = Tool("search '" + project_ + "' PAY --case --mode start");
     EXPECT_NE(modes.output.find("1 matches found on 1 page(s)"), std::string::npos) << modes.output;

@@ -192,7 +192,10 @@ TEST_F(FullTextIndexTest, WordListBesideTheTablesGivesTheIndexTerms) {
     std::vector<std::string> terms;
     {
         Xapian::Database db(path_);
-        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) terms.push_back(*it);
+        // The title and heading terms weigh in the relevance order; they are no words.
+        for (auto it = db.allterms_begin(); it != db.allterms_end(); ++it) {
+            if (!IsWeightedTerm(*it)) terms.push_back(*it);
+        }
     }
     const std::string list = path_ + "/" + PageWordSequences::kWordListName;
     ASSERT_EQ(PageWordSequences::ReadWordList(list), terms);

@@ -5,14 +5,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "search/full_text_result_navigation.h"
 #include "search/full_text_results_page.h"
+#include "search/result_places.h"
 #include "search/search_and_highlight.h"
 #include "search/search_fixture.h"
 #include "search/spine_index_pages.h"
 #include "search/stop_list.h"
+#include "spine/ez_spine.h"
 #include "spine/page_cipher.h"
 #include "startup/project_settings.h"
 #include "support/debug_log.h"
@@ -232,6 +235,51 @@ TEST_F(FullTextSearchTest, SearchFillsResultsAndLists) {
     EXPECT_EQ(search.rs_CritData(search.rs_Length()), "pay");
     EXPECT_EQ(search.rs_pubdata(search.rs_Length()), "pub");
     EXPECT_EQ(search.rs_Item(0), "PAY");
+}
+
+// Best first, the same pages and counts as in reading order; the results page of extracts
+// shows each result's title, place and marked extract, escaped, and names the totals.
+TEST_F(FullTextSearchTest, RelevanceOrderAndTheResultsPageOfExtracts) {
+    FullTextSearch search;
+    LoadReady(search);
+    search.Search("review", "");
+    const std::vector<FullTextResult> reading = search.FullTextResults;
+    search.Options.order = ResultOrder::Relevance;
+    search.Search("review", "");
+    const std::vector<FullTextResult>& ranked = search.FullTextResults;
+    ASSERT_EQ(ranked.size(), reading.size());
+    for (size_t i = 1; i < ranked.size(); ++i)
+        EXPECT_GE(ranked[i - 1].Relevance, ranked[i].Relevance) << i;
+    auto counts = [](const std::vector<FullTextResult>& results) {
+        std::map<int32_t, int32_t> byPage;
+        for (const auto& r : results) byPage[r.PageNumber] = r.MatchCount;
+        return byPage;
+    };
+    EXPECT_EQ(counts(ranked), counts(reading));
+    // "Pension review" is page 2's title.
+    EXPECT_EQ(ranked[0].PageNumber, 2);
+    EXPECT_NE(search.ResultExtract(0).text.find("review"), std::string::npos);
+    EXPECT_TRUE(search.ResultExtract(ranked.size()).text.empty());
+
+    ezSpine spine;
+    spine.SetLibraryFolder(library_);
+    ASSERT_TRUE(spine.Load(library_ + "/demo.ezs"));
+    const ResultPlaces places(spine);
+    const FullTextResultsPage page = MakeExtractsResultsPage(search, &places);
+    EXPECT_EQ(page.summary, "Search results: " + std::to_string([&] {
+                                int32_t n = 0;
+                                for (const auto& r : ranked) n += r.MatchCount;
+                                return n;
+                            }()) +
+                                " matches on 4 pages");
+    EXPECT_NE(page.text.find("<A id= '0ezHLE' HREF='" + ranked[0].PageAddress + "'>"),
+              std::string::npos)
+        << page.text;
+    EXPECT_NE(page.text.find("<MARK>review</MARK>"), std::string::npos) << page.text;
+    EXPECT_NE(page.text.find("<DIV class='place'>Chapter &gt; French</DIV>"), std::string::npos)
+        << page.text;
+    ASSERT_EQ(page.definition.HTMLLinkElements.size(), ranked.size());
+    EXPECT_EQ(page.definition.HTMLLinkElements[0].ActionData, "0");
 }
 
 TEST_F(FullTextSearchTest, WildcardsLimitsAndCancel) {

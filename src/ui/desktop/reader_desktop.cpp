@@ -568,11 +568,14 @@ QString ReaderDesktop::PositionText(lyBrowserObject& main) const {
         const std::string address = WebEnginePane::AddressFromUrl(pane->url());
         if (IsFullTextResultsPage(address)) {
             // The results page is a generated file: its name says nothing to the reader.
-            long matches = 0;
-            for (const FullTextResult& r : FullTextSearchComponent().FullTextResults)
+            long matches = 0, pages = 0;
+            for (const FullTextResult& r : FullTextSearchComponent().FullTextResults) {
                 matches += r.MatchCount;
-            return matches == 1 ? tr("Search results: 1 match")
-                                : tr("Search results: %1 matches").arg(matches);
+                pages += r.MatchCount > 0;
+            }
+            return tr("Search results: %1 on %2")
+                .arg(matches == 1 ? tr("1 match") : tr("%1 matches").arg(matches),
+                     pages == 1 ? tr("1 page") : tr("%1 pages").arg(pages));
         }
         const QString records = RecordsText(main);
         if (!records.isEmpty()) return records;

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +46,10 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     chkFilterOnPrevious_ = new QCheckBox(tr("Search in previous results"), this);
     chkFilterOnPrevious_->setObjectName(QStringLiteral("chkFilterOnPrevious"));
     chkFilterOnPrevious_->setEnabled(false);
+    cboSort_ = new QComboBox(this);
+    cboSort_->setObjectName(QStringLiteral("cboSort"));
+    cboSort_->addItems({tr("Relevance"), tr("Reading order")});
+    cboSort_->setCurrentIndex(search_.Options.order == ResultOrder::Reading ? 1 : 0);
     optType_Normal_ = new QRadioButton(tr("Match whole word only"), this);
     optType_Normal_->setObjectName(QStringLiteral("optType_Normal"));
     optType_Start_ = new QRadioButton(tr("Match start of word"), this);
@@ -77,6 +82,12 @@ frmStandardSearch::frmStandardSearch(FullTextSearch& search, UserInterface& ui, 
     auto* other = new QVBoxLayout;
     other->addWidget(chkSearchAsPhrase_);
     other->addWidget(chkFilterOnPrevious_);
+    auto* sort = new QHBoxLayout;
+    auto* sortLabel = new QLabel(tr("Sort:"), this);
+    sortLabel->setBuddy(cboSort_);
+    sort->addWidget(sortLabel);
+    sort->addWidget(cboSort_, 1);
+    other->addLayout(sort);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSpindex2_);
@@ -238,6 +249,8 @@ void frmStandardSearch::RunSearch() {
     if (!criteria.empty()) {
         search_.Options.match = MatchType();
         search_.Options.searchPreviousResults = chkFilterOnPrevious_->isChecked();
+        search_.Options.order =
+            cboSort_->currentIndex() == 1 ? ResultOrder::Reading : ResultOrder::Relevance;
         ui_.SetBusyPointer(true);
         if (run_) run_(criteria);
         ui_.SetBusyPointer(false);

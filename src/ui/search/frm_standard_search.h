@@ -3,6 +3,7 @@
 // and combination options, and "Search in previous results". Closing it only hides it.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -50,6 +51,8 @@ class frmStandardSearch : public QDialog {
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QCheckBox* chkSearchAsPhrase() const { return chkSearchAsPhrase_; }
     QCheckBox* chkFilterOnPrevious() const { return chkFilterOnPrevious_; }
+    // "Sort:" relevance (0) or reading order (1).
+    QComboBox* cboSort() const { return cboSort_; }
     QRadioButton* optType(WordMatch match) const;
     QRadioButton* optCombination(CriteriaCombination combination) const;
 
@@ -73,6 +76,7 @@ class frmStandardSearch : public QDialog {
     QPushButton* cmdCancel_;
     QCheckBox* chkSearchAsPhrase_;
     QCheckBox* chkFilterOnPrevious_;
+    QComboBox* cboSort_;
     QRadioButton* optType_Normal_;
     QRadioButton* optType_Start_;
     QRadioButton* optType_Anywhere_;
