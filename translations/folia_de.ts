@@ -317,14 +317,6 @@
         <translation>Zoom %1 %</translation>
     </message>
     <message>
-        <source>Search results: 1 match</source>
-        <translation>Suchergebnisse: 1 Treffer</translation>
-    </message>
-    <message>
-        <source>Search results: %1 matches</source>
-        <translation>Suchergebnisse: %1 Treffer</translation>
-    </message>
-    <message>
         <source>Records %1-%2 of %3</source>
         <translation>Datensätze %1–%2 von %3</translation>
     </message>
@@ -355,6 +347,26 @@
     <message>
         <source>Import Learner&apos;s Record</source>
         <translation>Lernerakte importieren</translation>
+    </message>
+    <message>
+        <source>Search results: %1 on %2</source>
+        <translation>Suchergebnisse: %1 auf %2</translation>
+    </message>
+    <message>
+        <source>1 match</source>
+        <translation>1 Treffer</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 Treffer</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 Seite</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
     </message>
 </context>
 <context>
@@ -746,6 +758,18 @@
     <message>
         <source>Setting Up Search Criteria...</source>
         <translation>Suchkriterien werden vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Relevance</source>
+        <translation>Relevanz</translation>
+    </message>
+    <message>
+        <source>Reading order</source>
+        <translation>Lesereihenfolge</translation>
+    </message>
+    <message>
+        <source>Sort:</source>
+        <translation>Sortieren:</translation>
     </message>
 </context>
 <context>

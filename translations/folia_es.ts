@@ -317,14 +317,6 @@
         <translation>Zoom %1 %</translation>
     </message>
     <message>
-        <source>Search results: 1 match</source>
-        <translation>Resultados de la búsqueda: 1 coincidencia</translation>
-    </message>
-    <message>
-        <source>Search results: %1 matches</source>
-        <translation>Resultados de la búsqueda: %1 coincidencias</translation>
-    </message>
-    <message>
         <source>Records %1-%2 of %3</source>
         <translation>Registros %1-%2 de %3</translation>
     </message>
@@ -355,6 +347,26 @@
     <message>
         <source>Import Learner&apos;s Record</source>
         <translation>Importar un expediente de alumno</translation>
+    </message>
+    <message>
+        <source>Search results: %1 on %2</source>
+        <translation>Resultados de la búsqueda: %1 en %2</translation>
+    </message>
+    <message>
+        <source>1 match</source>
+        <translation>1 coincidencia</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 coincidencias</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
     </message>
 </context>
 <context>
@@ -746,6 +758,18 @@
     <message>
         <source>Setting Up Search Criteria...</source>
         <translation>Preparando los criterios de búsqueda...</translation>
+    </message>
+    <message>
+        <source>Relevance</source>
+        <translation>Relevancia</translation>
+    </message>
+    <message>
+        <source>Reading order</source>
+        <translation>Orden de lectura</translation>
+    </message>
+    <message>
+        <source>Sort:</source>
+        <translation>Ordenar:</translation>
     </message>
 </context>
 <context>

@@ -317,14 +317,6 @@
         <translation>Zoom %1 %</translation>
     </message>
     <message>
-        <source>Search results: 1 match</source>
-        <translation>Résultats de la recherche : 1 occurrence</translation>
-    </message>
-    <message>
-        <source>Search results: %1 matches</source>
-        <translation>Résultats de la recherche : %1 occurrences</translation>
-    </message>
-    <message>
         <source>Records %1-%2 of %3</source>
         <translation>Fiches %1 à %2 sur %3</translation>
     </message>
@@ -355,6 +347,26 @@
     <message>
         <source>Import Learner&apos;s Record</source>
         <translation>Importer un dossier d&apos;apprenant</translation>
+    </message>
+    <message>
+        <source>Search results: %1 on %2</source>
+        <translation>Résultats de la recherche : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>1 match</source>
+        <translation>1 occurrence</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 occurrences</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 page</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 pages</translation>
     </message>
 </context>
 <context>
@@ -746,6 +758,18 @@
     <message>
         <source>Setting Up Search Criteria...</source>
         <translation>Préparation des critères de recherche...</translation>
+    </message>
+    <message>
+        <source>Relevance</source>
+        <translation>Pertinence</translation>
+    </message>
+    <message>
+        <source>Reading order</source>
+        <translation>Ordre de lecture</translation>
+    </message>
+    <message>
+        <source>Sort:</source>
+        <translation>Trier :</translation>
     </message>
 </context>
 <context>
