@@ -293,6 +293,8 @@ void PrintReaderStart(const std::vector<std::pair<size_t, fs::path>>& projects,
                       const fs::path& work) {
     // The demo without its splash picture, which stays up for its configured time by design.
     const fs::path demo = work / "demo";
+    std::fflush(stdout);
+    fs::create_directories(work);
     fs::copy(FOLIA_SAMPLES "/demo", demo, fs::copy_options::recursive);
     fs::remove(demo / "config" / "ezsplash.ezh");
     const double base = ReaderStartMs(demo / "demo.ezp", work / "home", 3);

@@ -127,11 +127,12 @@ TEST(UsgExport, ToolExportsAndShowsThePublicationsStore) {
         ->NoteEntries()
         .Add("all", kWhen, "a <note>");
     sig->Save(nullptr);
-    // The shared file of earlier versions, made with demo.ezp: shown too, left as it is.
+    // The shared file of earlier versions, with a note on a page of the demo: shown too, the file
+    // left as it is.
     usgUsrSig shared(home / "UsrBin");
     shared.SetProjectFile(project);
     shared.Notes()
-        .Add("old.htm", "", kWhen, 1, true, "all", 0)
+        .Add("avocet.ezc", "", kWhen, 1, true, "all", 0)
         ->NoteEntries()
         .Add("all", kWhen, "an older note");
     shared.Save(nullptr);

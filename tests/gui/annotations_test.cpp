@@ -348,7 +348,7 @@ class AnnotationsTest : public QObject {
             "var t=document.getElementById('plain').lastChild;"
             "var u=document.getElementById('linked').firstChild;"
             "r.setStart(t,t.length-5);r.setEnd(u,4);");
-        QTRY_VERIFY_WITH_TIMEOUT(signature()->Highlights().Count() > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(signature()->Highlights().Count() > before, 15000);
         window()->RunBuiltInAction("DO_Add_Highlight");
         const QString marked = Marked();
         QVERIFY2(

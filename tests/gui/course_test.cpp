@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <filesystem>
 
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
@@ -19,6 +20,7 @@
 #include "support/files.h"
 #include "support/user_folders.h"
 #include "ui/client_start.h"
+#include "ui/desktop/reader_desktop.h"
 #include "ui/page_scheme_handler.h"
 #include "ui/search/frm_result_list.h"
 #include "ui/search/quick_search_bar.h"
@@ -78,8 +80,9 @@ class CourseTest : public QObject {
         folia::UserFolders folders = folia::UserFolders::FromEnvironment();
         folders.Ensure();
         folia::InitDebugLog(folders.state);
-        // A fresh reader: no answers kept from an earlier run.
+        // A fresh reader: no answers nor reading position kept from an earlier run.
         folia::DeleteFile(folia::CourseAnswersFile(folders.data, kCourse.toStdString()), true);
+        std::filesystem::remove(folia::ui::ReadingPositionsFile());
     }
 
     void opensInEnglishWithItsPictures() {
@@ -235,15 +238,16 @@ class CourseTest : public QObject {
         QVERIFY(WaitFor(QStringLiteral("document.getElementById('col7_3').value"),
                         QStringLiteral("avocet")));
         window()->close();
+        // The course reopens where it was left: at the progress page.
         Open();
-        QVERIFY(WaitForTitle(QStringLiteral("Welcome")));
-        window()->RunMenuKey("t13m1");
         QVERIFY(WaitForTitle(QStringLiteral("Your progress")));
         QCOMPARE(Evaluate(pane(), QStringLiteral("document.getElementById('col7_3').value")),
                  QStringLiteral("avocet"));
     }
 
     void frenchCaptionsAndTitle() {
+        // From its start, not where the last test left it.
+        std::filesystem::remove(folia::ui::ReadingPositionsFile());
         folia::SetCourseLanguageOption("french");
         Open();
         folia::SetCourseLanguageOption("");
