@@ -561,6 +561,21 @@ SearchExtract FullTextSearch::ResultExtract(size_t i) const {
                            lastMatch_, bFTSlastIgnoreCase);
 }
 
+std::vector<std::pair<std::string, std::string>> FullTextSearch::RecentSearches() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const RecentSearch& r : recent_) out.emplace_back(r.criteria, r.publicationData);
+    return out;
+}
+
+void FullTextSearch::SetRecentSearches(
+    const std::vector<std::pair<std::string, std::string>>& searches) {
+    recent_.clear();
+    for (const auto& [criteria, publicationData] : searches)
+        if (!criteria.empty()) recent_.push_back({criteria, publicationData});
+    if (recent_.size() > kRecentSearchLimit)
+        recent_.erase(recent_.begin(), recent_.end() - static_cast<long>(kRecentSearchLimit));
+}
+
 long FullTextSearch::rs_Length() const {
     return static_cast<long>(recent_.size()) - 1;
 }

@@ -157,6 +157,11 @@ class FullTextSearch : public SearchListSource {
     std::string res_urlData(long i) const override;
     std::string res_resIDData(long i) const;
 
+    // The recent searches as (criteria, publication data), oldest first; setting them replaces
+    // them (the reader's own memory of the publication), the newest kRecentSearchLimit kept.
+    std::vector<std::pair<std::string, std::string>> RecentSearches() const;
+    void SetRecentSearches(const std::vector<std::pair<std::string, std::string>>& searches);
+
     // Forgets everything (a new project, tests).
     void Reset();
 

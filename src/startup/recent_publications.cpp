@@ -202,4 +202,46 @@ void ReadingPositions::Save() const {
     WriteFileAtomically(path_, text);
 }
 
+void RecentSearchStore::Load(const std::string& path) {
+    path_ = path;
+    entries_.clear();
+    for (const std::string& line : Lines(ffgetFileAsString(path))) {
+        std::vector<std::string> f = Fields(line);
+        if (f.size() < 3 || f[0].empty() || f[1].empty()) continue;
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const auto& e) { return e.first == f[0]; });
+        if (it == entries_.end()) {
+            if (entries_.size() >= kMaxEntries) continue;
+            entries_.emplace_back(f[0], std::vector<StoredSearch>{});
+            it = entries_.end() - 1;
+        }
+        it->second.push_back({f[1], f[2]});
+    }
+}
+
+std::vector<StoredSearch> RecentSearchStore::Find(const std::string& projectFile) const {
+    const std::string key = ProjectIdentity(projectFile);
+    for (const auto& [k, searches] : entries_)
+        if (k == key) return searches;
+    return {};
+}
+
+void RecentSearchStore::Put(const std::string& projectFile,
+                            const std::vector<StoredSearch>& searches) {
+    const std::string key = ProjectIdentity(projectFile);
+    std::erase_if(entries_, [&](const auto& e) { return e.first == key; });
+    if (searches.empty()) return;
+    entries_.insert(entries_.begin(), {key, searches});
+    if (entries_.size() > kMaxEntries) entries_.resize(kMaxEntries);
+}
+
+void RecentSearchStore::Save() const {
+    std::string text;
+    for (const auto& [key, searches] : entries_)
+        for (const StoredSearch& s : searches)
+            text += EscapeField(key) + "\t" + EscapeField(s.criteria) + "\t" +
+                    EscapeField(s.publicationData) + "\n";
+    WriteFileAtomically(path_, text);
+}
+
 }  // namespace folia

@@ -69,4 +69,29 @@ class ReadingPositions {
     std::vector<Entry> entries_;
 };
 
+// The recent searches of each publication (criteria and publication data, oldest first), by
+// project identity, the most recently written first; at most kMaxEntries publications.
+struct StoredSearch {
+    std::string criteria;
+    std::string publicationData;
+    bool operator==(const StoredSearch&) const = default;
+};
+
+class RecentSearchStore {
+  public:
+    static constexpr std::size_t kMaxEntries = 200;
+
+    // Reads the store; a missing file is an empty store, lines that cannot be read are skipped.
+    void Load(const std::string& path);
+    std::vector<StoredSearch> Find(const std::string& projectFile) const;
+    void Put(const std::string& projectFile, const std::vector<StoredSearch>& searches);
+    // Writes the store to the path of the last Load; throws folia::Error naming the file.
+    void Save() const;
+
+  private:
+    std::string path_;
+    // One line per search: key, criteria, publication data; a publication's lines together.
+    std::vector<std::pair<std::string, std::vector<StoredSearch>>> entries_;
+};
+
 }  // namespace folia

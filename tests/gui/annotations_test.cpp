@@ -343,12 +343,19 @@ class AnnotationsTest : public QObject {
     void aSelectionAcrossParagraphsIsHighlightedWhole() {
         const long before = signature()->Highlights().Count();
         window()->RunBuiltInAction("DO_Add_Highlight");
-        // From "text." at the end of one paragraph to "Read" at the start of the next.
-        SelectAndRelease(
-            "var t=document.getElementById('plain').lastChild;"
-            "var u=document.getElementById('linked').firstChild;"
-            "r.setStart(t,t.length-5);r.setEnd(u,4);");
-        QTRY_VERIFY_WITH_TIMEOUT(signature()->Highlights().Count() > before, 15000);
+        // From "text." at the end of one paragraph to "Read" at the start of the next. The marks
+        // of the last test may still be drawn again, which replaces the text chosen: choose again
+        // until the page has settled.
+        for (int attempt = 0; attempt < 3 && signature()->Highlights().Count() == before;
+             ++attempt) {
+            SelectAndRelease(
+                "var t=document.getElementById('plain').lastChild;"
+                "var u=document.getElementById('linked').firstChild;"
+                "r.setStart(t,t.length-5);r.setEnd(u,4);");
+            if (QTest::qWaitFor([&] { return signature()->Highlights().Count() > before; }, 5000))
+                break;
+        }
+        QVERIFY(signature()->Highlights().Count() > before);
         window()->RunBuiltInAction("DO_Add_Highlight");
         const QString marked = Marked();
         QVERIFY2(

@@ -16,6 +16,7 @@
 
 #include "browse/ly_browser_object.h"
 #include "gui_support.h"
+#include "search/full_text_search.h"
 #include "spine/ez_spine.h"
 #include "startup/project_settings.h"
 #include "startup/recent_publications.h"
@@ -242,6 +243,19 @@ class DesktopTest : public QObject {
         QCOMPARE(QString::fromStdString(browser()->ShownLeaf()->ID()), QStringLiteral("1"));
         QCOMPARE(pane()->zoomFactor(), 1.0);
         desktop()->SetResumeEnabled(true);
+        Close();
+    }
+
+    void recentSearchesAreKeptPerPublication() {
+        Open(demo_, "/welcome.htm");
+        folia::FullTextSearchComponent().SetRecentSearches({{"heron", ""}, {"salt marsh", ""}});
+        Close();
+        Open(pub_, "/intro.htm");
+        QCOMPARE(folia::FullTextSearchComponent().rs_Length(), -1L);
+        Close();
+        Open(demo_, "/welcome.htm");
+        QCOMPARE(folia::FullTextSearchComponent().rs_Length(), 1L);
+        QCOMPARE(folia::FullTextSearchComponent().rs_CritData(1), std::string("salt marsh"));
         Close();
     }
 

@@ -235,6 +235,19 @@ TEST_F(FullTextSearchTest, SearchFillsResultsAndLists) {
     EXPECT_EQ(search.rs_CritData(search.rs_Length()), "pay");
     EXPECT_EQ(search.rs_pubdata(search.rs_Length()), "pub");
     EXPECT_EQ(search.rs_Item(0), "PAY");
+    // Kept between runs: given back as they were read, the newest of them kept.
+    auto kept = search.RecentSearches();
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept.back(), (std::pair<std::string, std::string>{"pay", "pub"}));
+    FullTextSearch next;
+    std::vector<std::pair<std::string, std::string>> many;
+    for (size_t i = 0; i < FullTextSearch::kRecentSearchLimit + 5; ++i)
+        many.emplace_back("word" + std::to_string(i), "");
+    next.SetRecentSearches(many);
+    EXPECT_EQ(next.rs_Length(), static_cast<long>(FullTextSearch::kRecentSearchLimit) - 1);
+    EXPECT_EQ(next.rs_Item(0), "word5");
+    next.SetRecentSearches(kept);
+    EXPECT_EQ(next.RecentSearches(), kept);
 }
 
 // Best first, the same pages and counts as in reading order; the results page of extracts

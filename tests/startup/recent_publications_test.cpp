@@ -67,6 +67,33 @@ TEST(ReadingPositions, KeptPerPublicationByFileIdentity) {
     EXPECT_DOUBLE_EQ(pb->zoom, 0.5);
 }
 
+TEST(RecentSearchStore, EachPublicationKeepsItsOwnSearchesInOrder) {
+    test::TempDir dir;
+    const std::string a = JoinPath(dir.path(), "a.ezp"), b = JoinPath(dir.path(), "b.ezp");
+    const std::string file = JoinPath(dir.path(), "searches.txt");
+    RecentSearchStore store;
+    store.Load(file);
+    EXPECT_TRUE(store.Find(a).empty());
+    const std::vector<StoredSearch> searches = {{"salt marsh", ""},
+                                                {"\"tide\tpool\"\nNEAR 100%", "Salt Marsh Birds"}};
+    store.Put(a, searches);
+    store.Put(b, {{"heron", ""}});
+    store.Save();
+    WriteFileAsString(file, ffgetFileAsString(file) + "damaged line\n\t\t\n");
+
+    RecentSearchStore again;
+    again.Load(file);
+    EXPECT_EQ(again.Find(dir.path() + "/sub/../a.ezp"), searches);
+    ASSERT_EQ(again.Find(b).size(), 1u);
+    EXPECT_EQ(again.Find(b)[0].criteria, "heron");
+    // A publication with no searches left is forgotten.
+    again.Put(b, {});
+    again.Save();
+    store.Load(file);
+    EXPECT_TRUE(store.Find(b).empty());
+    EXPECT_EQ(store.Find(a), searches);
+}
+
 TEST(ReadingPositions, DamagedLinesAreSkippedAndTheStoreIsBounded) {
     test::TempDir dir;
     const std::string store = JoinPath(dir.path(), "positions.txt");

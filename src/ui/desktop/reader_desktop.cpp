@@ -106,6 +106,10 @@ std::string ReadingPositionsFile() {
     return JoinPath(UserFolders::FromEnvironment().data, "positions.txt");
 }
 
+std::string RecentSearchesFile() {
+    return JoinPath(UserFolders::FromEnvironment().data, "searches.txt");
+}
+
 std::vector<std::string> RecentPublicationsList() {
     RecentPublications recent;
     recent.Load(RecentPublicationsFile());
@@ -340,6 +344,13 @@ void ReaderDesktop::SetResumeEnabled(bool on) {
 void ReaderDesktop::Started() {
     project_ = CurrentProject().ProjectFile;
     started_ = true;
+    // The publication's recent searches of earlier runs.
+    RecentSearchStore searches;
+    searches.Load(RecentSearchesFile());
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const StoredSearch& search : searches.Find(project_))
+        kept.emplace_back(search.criteria, search.publicationData);
+    if (!kept.empty()) FullTextSearchComponent().SetRecentSearches(kept);
     RecentPublications recent;
     recent.Load(RecentPublicationsFile());
     recent.Add(project_);
@@ -514,6 +525,19 @@ void ReaderDesktop::ImportLearnerRecord() {
 void ReaderDesktop::Closing() {
     saveTimer_.stop();
     SavePosition();
+    if (started_ && !project_.empty()) {
+        RecentSearchStore searches;
+        searches.Load(RecentSearchesFile());
+        std::vector<StoredSearch> recent;
+        for (const auto& [criteria, publicationData] : FullTextSearchComponent().RecentSearches())
+            recent.push_back({criteria, publicationData});
+        searches.Put(project_, recent);
+        try {
+            searches.Save();
+        } catch (const Error& e) {
+            DebugLog(e.what());
+        }
+    }
     started_ = false;
     qApp->removeEventFilter(this);
 }

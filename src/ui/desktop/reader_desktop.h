@@ -32,6 +32,8 @@ QString ShownPageTitle(const QString& title, const QUrl& address);
 // The per-user files of the recent list and of the reading positions.
 std::string RecentPublicationsFile();
 std::string ReadingPositionsFile();
+// The per-user file of each publication's recent searches.
+std::string RecentSearchesFile();
 // True for the address of the full-text results page (a generated file of the temporary folder).
 bool IsFullTextResultsPage(const std::string& address);
 // The project files of the recent list, the most recent first.
