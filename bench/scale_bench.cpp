@@ -294,6 +294,7 @@ void PrintReaderStart(const std::vector<std::pair<size_t, fs::path>>& projects,
     // The demo without its splash picture, which stays up for its configured time by design.
     const fs::path demo = work / "demo";
     std::fflush(stdout);
+    fs::remove_all(demo);
     fs::create_directories(work);
     fs::copy(FOLIA_SAMPLES "/demo", demo, fs::copy_options::recursive);
     fs::remove(demo / "config" / "ezsplash.ezh");
