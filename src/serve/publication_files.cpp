@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/publication_path.h"
 #include "support/text.h"
+#include "support/unique_fd.h"
 
 namespace folia::serve {
 namespace {
@@ -34,25 +35,6 @@ CompressedCache& Compressed() {
     static CompressedCache cache(64u << 20);
     return cache;
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 // Opens a file of the publication under the confinement rule; -1 when it is not served.
 int OpenServedFile(const std::string& libraryFolder, const std::string& relative,
@@ -146,7 +128,7 @@ std::optional<ByteRange> ParseRange(std::string_view header, uint64_t size) {
 std::optional<std::string> ReadPublicationFile(const std::string& libraryFolder,
                                                const std::string& relative, size_t byteLimit) {
     std::string realPath;
-    Descriptor fd(OpenServedFile(libraryFolder, relative, realPath));
+    UniqueFd fd(OpenServedFile(libraryFolder, relative, realPath));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::nullopt;
     if (static_cast<uint64_t>(st.st_size) > byteLimit) return std::nullopt;
@@ -212,7 +194,7 @@ Reply PublicationFile(const Request& req, const std::string& libraryFolder,
                            "This publication has no file " + relative + ".");
     };
     std::string realPath;
-    Descriptor fd(OpenServedFile(libraryFolder, relative, realPath));
+    UniqueFd fd(OpenServedFile(libraryFolder, relative, realPath));
     if (fd.get() < 0) return notFound();
     const std::optional<std::string> real = realPath;
     struct stat st {};

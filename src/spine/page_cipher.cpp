@@ -18,6 +18,7 @@
 #include "support/error.h"
 #include "support/files.h"
 #include "support/reader_settings.h"
+#include "support/unique_fd.h"
 
 namespace folia {
 
@@ -75,26 +76,6 @@ Buffers& ThreadBuffers() {
     return buffers;
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-  private:
-    int fd_;
-};
-
 // Reads up to n bytes, fewer only at the end of the file.
 size_t ReadFull(int fd, unsigned char* buffer, size_t n, const std::string& path) {
     size_t got = 0;
@@ -122,13 +103,13 @@ void WriteFull(int fd, const unsigned char* buffer, size_t n, const std::string&
     }
 }
 
-Fd OpenSource(const std::string& path) {
+UniqueFd OpenSource(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) throw Error(path + ": the file does not exist");
         throw Error(path + ": cannot be opened (" + std::strerror(errno) + ")");
     }
-    return Fd(fd);
+    return UniqueFd(fd);
 }
 
 // A temporary file beside target, renamed over it by Commit, removed otherwise.
@@ -196,7 +177,7 @@ PageCipherState StateOfHeader(const unsigned char* header, size_t n, const Deriv
 void EncipherStream(const std::string& source, const std::string& target,
                     const PageCipherKey& keySource) {
     const DerivedKey& key = Derive(keySource);
-    Fd in = OpenSource(source);
+    UniqueFd in = OpenSource(source);
     {
         unsigned char head[kHeaderBytes];
         size_t n = ReadFull(in.get(), head, sizeof head, source);
@@ -274,9 +255,9 @@ void PullStream(int in, const unsigned char* header, const DerivedKey& key,
 }
 
 // Opens source and reads its header; throws unless it is enciphered with this key.
-Fd OpenEnciphered(const std::string& source, unsigned char (&header)[kHeaderBytes],
-                  const DerivedKey& key) {
-    Fd in = OpenSource(source);
+UniqueFd OpenEnciphered(const std::string& source, unsigned char (&header)[kHeaderBytes],
+                        const DerivedKey& key) {
+    UniqueFd in = OpenSource(source);
     size_t n = ReadFull(in.get(), header, sizeof header, source);
     switch (StateOfHeader(header, n, key)) {
         case PageCipherState::Plain:
@@ -293,7 +274,7 @@ void DecipherStream(const std::string& source, const std::string& target,
                     const PageCipherKey& keySource) {
     const DerivedKey& key = Derive(keySource);
     unsigned char header[kHeaderBytes];
-    Fd in = OpenEnciphered(source, header, key);
+    UniqueFd in = OpenEnciphered(source, header, key);
     TempBeside out(target, ModeOf(in.get(), target == source ? source : target));
     PullStream(in.get(), header, key, source, [&](const unsigned char* bytes, size_t size) {
         WriteFull(out.fd(), bytes, size, target);
@@ -317,7 +298,7 @@ PageCipherKey PageCipherKey::FromSettings() {
 }
 
 PageCipherState GetPageCipherState(const std::string& path, const PageCipherKey& key) {
-    Fd in = OpenSource(path);
+    UniqueFd in = OpenSource(path);
     unsigned char head[kHeaderBytes];
     size_t n = ReadFull(in.get(), head, sizeof head, path);
     if (!HasCipherHeader(head, n)) return PageCipherState::Plain;
@@ -329,7 +310,7 @@ PageCipherState GetPageCipherState(const std::string& path) {
 }
 
 std::string ReadPlainContent(const std::string& path, const PageCipherKey& keySource) {
-    Fd in = OpenSource(path);
+    UniqueFd in = OpenSource(path);
     unsigned char header[kHeaderBytes];
     size_t n = ReadFull(in.get(), header, sizeof header, path);
     if (!HasCipherHeader(header, n)) return ffgetFileAsString(path);
